@@ -1,0 +1,43 @@
+// The errors a handler can raise; the top-level error report shows their messages.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Every error of the program carries the message the learner sees in the error box.
+class Exception : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A field's text is not an acceptable integer.
+class EConvertError : public Exception
+{
+public:
+    explicit EConvertError(const std::string &text)
+        : Exception("'" + text + "' is not a valid integer value")
+    {
+    }
+};
+
+// Integer division by zero (the greatest common divisor with a zero second operand).
+class EDivByZero : public Exception
+{
+public:
+    EDivByZero() : Exception("Division by zero") {}
+};
+
+// A non-zero number divided by zero in floating point.
+class EZeroDivide : public Exception
+{
+public:
+    EZeroDivide() : Exception("Floating point division by zero") {}
+};
+
+// Zero divided by zero in floating point.
+class EInvalidOp : public Exception
+{
+public:
+    EInvalidOp() : Exception("Invalid floating point operation") {}
+};

@@ -1,0 +1,61 @@
+// The message box, the error box, reading a field, and the guard that reports a handler's error.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+class QLineEdit;
+class QWidget;
+
+// How the window speaks to the learner: both boxes are modal and return once closed.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    virtual void ShowMessage(const QString &text) = 0;
+    virtual void ShowError(const QString &text) = 0;
+};
+
+// The real boxes: captioned with the application title, centred on the screen, one "OK"
+// button that both Enter and Esc press; the error box carries the error icon.
+class MessageBoxes final : public Dialogs
+{
+public:
+    explicit MessageBoxes(QWidget *parent, QString title);
+    void ShowMessage(const QString &text) override;
+    void ShowError(const QString &text) override;
+
+private:
+    void Show(int icon, const QString &text);
+    QWidget *m_parent;
+    QString m_title;
+};
+
+// The executable's file name without its folder, cut at its first ".", every character after
+// the first in lower case: "/opt/QUIBORANT.EXE" gives "Quiborant".
+QString ApplicationTitle(const QString &executablePath);
+
+// An error's message as the error box shows it: a "." is added when the last character sorts
+// after ".".
+QString ErrorBoxText(const QString &message);
+
+// The field's current text as a 32-bit integer, or EConvertError naming that text.
+std::int32_t ReadInt(const QLineEdit *field);
+
+// Shows the error box for the exception in flight; called only from Guarded.
+void ReportError(Dialogs &dialogs, std::exception_ptr error) noexcept;
+
+// Runs a handler to completion; an error it raises ends it there and is shown in the error
+// box, and the program goes on. Nothing is ever thrown back into the event loop.
+template <typename Handler>
+void Guarded(Dialogs &dialogs, Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        ReportError(dialogs, std::current_exception());
+    }
+}

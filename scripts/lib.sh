@@ -1,0 +1,32 @@
+# Shared by scripts/run and scripts/test: installing what is missing, configuring, building.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# install_missing [test]: installs the Debian packages of scripts/packages.txt that are not
+# installed yet; those marked "test" only when asked for.
+install_missing() {
+    local wanted missing=()
+    if [ "${1:-}" = test ]; then
+        wanted=$(grep -v -E '^\s*(#|$)' "$root/scripts/packages.txt" | awk '{print $1}')
+    else
+        wanted=$(grep -v -E '^\s*(#|$)' "$root/scripts/packages.txt" | awk '$2 != "test" {print $1}')
+    fi
+    for package in $wanted; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build DIR [cmake options...]
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,90 @@
+// The two calculators' computations.
+#include "calculators.hpp"
+#include "errors.hpp"
+
+#include <QTest>
+
+#include <limits>
+
+class TestCalculators : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void multiply_data();
+    void multiply();
+    void divide_data();
+    void divide();
+    void divideByZero_data();
+    void divideByZero();
+};
+
+void TestCalculators::multiply_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<qint64>("product");
+    QTest::newRow("6 x 7") << 6 << 7 << qint64{42};
+    QTest::newRow("-3 x 4") << -3 << 4 << qint64{-12};
+    QTest::newRow("65536 x 65536, no wrap-around") << 65536 << 65536 << qint64{4294967296};
+    QTest::newRow("2147483647 x 2, no wrap-around") << 2147483647 << 2 << qint64{4294967294};
+    QTest::newRow("smallest squared") << std::numeric_limits<int>::min()
+                                      << std::numeric_limits<int>::min()
+                                      << qint64{4611686018427387904};
+    QTest::newRow("smallest x -1") << std::numeric_limits<int>::min() << -1 << qint64{2147483648};
+}
+
+void TestCalculators::multiply()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(qint64, product);
+    QCOMPARE(Multiply(a, b), product);
+}
+
+void TestCalculators::divide_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<double>("quotient");
+    QTest::newRow("10 / 4") << 10 << 4 << 2.5;
+    QTest::newRow("-7 / 2") << -7 << 2 << -3.5;
+    QTest::newRow("0 / 5") << 0 << 5 << 0.0;
+    QTest::newRow("smallest / -1") << std::numeric_limits<int>::min() << -1 << 2147483648.0;
+}
+
+void TestCalculators::divide()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(double, quotient);
+    QCOMPARE(double(Divide(a, b)), quotient);
+}
+
+void TestCalculators::divideByZero_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("5 / 0") << 5 << "Floating point division by zero";
+    QTest::newRow("-5 / 0") << -5 << "Floating point division by zero";
+    QTest::newRow("0 / 0") << 0 << "Invalid floating point operation";
+}
+
+void TestCalculators::divideByZero()
+{
+    QFETCH(int, a);
+    QFETCH(QString, message);
+    try {
+        Divide(a, 0);
+        QFAIL("no error was raised");
+    } catch (const EZeroDivide &error) {
+        QVERIFY(a != 0);
+        QCOMPARE(QString::fromUtf8(error.what()), message);
+    } catch (const EInvalidOp &error) {
+        QCOMPARE(a, 0);
+        QCOMPARE(QString::fromUtf8(error.what()), message);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCalculators)
+#include "tst_calculators.moc"

@@ -1,0 +1,163 @@
+// Reading integers from field texts and writing integers and quotients as text.
+#include "errors.hpp"
+#include "numbers.hpp"
+
+#include <QTest>
+
+#include <limits>
+
+class TestNumbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readIntAccepts_data();
+    void readIntAccepts();
+    void readIntRefuses_data();
+    void readIntRefuses();
+    void intToStr_data();
+    void intToStr();
+    void quotientToStr_data();
+    void quotientToStr();
+    void quotientIgnoresCLocale();
+};
+
+void TestNumbers::readIntAccepts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("12") << "12" << 12;
+    QTest::newRow("leading spaces") << "  12" << 12;
+    QTest::newRow("plus sign") << "+7" << 7;
+    QTest::newRow("minus zero") << "-0" << 0;
+    QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("negative") << "-21" << -21;
+    QTest::newRow("largest") << "2147483647" << 2147483647;
+    QTest::newRow("smallest") << "-2147483648" << std::numeric_limits<int>::min();
+    QTest::newRow("many leading zeros") << "000000000002147483647" << 2147483647;
+    QTest::newRow("dollar hex") << "$ff" << 255;
+    QTest::newRow("0x hex") << "0x10" << 16;
+    QTest::newRow("0X hex") << "0X1f" << 31;
+    QTest::newRow("x hex") << "xA" << 10;
+    QTest::newRow("X hex") << "XaB" << 171;
+    QTest::newRow("hex pattern all ones") << "$FFFFFFFF" << -1;
+    QTest::newRow("hex pattern sign bit") << "$80000000" << std::numeric_limits<int>::min();
+    QTest::newRow("hex leading zeros") << "$000000000FFFFFFFF" << -1;
+    QTest::newRow("spaces before hex") << "  $10" << 16;
+}
+
+void TestNumbers::readIntAccepts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(ReadInt(text.toStdString()), value);
+}
+
+void TestNumbers::readIntRefuses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces only") << "   ";
+    QTest::newRow("trailing space") << "12 ";
+    QTest::newRow("tab before") << "\t12";
+    QTest::newRow("lone minus") << "-";
+    QTest::newRow("lone plus") << "+";
+    QTest::newRow("decimal comma") << "1,5";
+    QTest::newRow("decimal point") << "1.5";
+    QTest::newRow("one above the largest") << "2147483648";
+    QTest::newRow("one below the smallest") << "-2147483649";
+    QTest::newRow("far too large") << "99999999999999999999999999";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("digits then letter") << "12a";
+    QTest::newRow("double sign") << "--1";
+    QTest::newRow("sign before hex") << "-$10";
+    QTest::newRow("sign before 0x") << "-0x10";
+    QTest::newRow("lone dollar") << "$";
+    QTest::newRow("lone 0x") << "0x";
+    QTest::newRow("hex above 32 bits") << "$100000000";
+    QTest::newRow("bad hex digit") << "$fg";
+    QTest::newRow("space after sign") << "- 1";
+    QTest::newRow("accented") << "é";
+    QTest::newRow("space inside") << "1 2";
+}
+
+void TestNumbers::readIntRefuses()
+{
+    QFETCH(QString, text);
+    const std::string utf8 = text.toStdString();
+    try {
+        ReadInt(utf8);
+        QFAIL("the text was accepted");
+    } catch (const EConvertError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), "'" + text + "' is not a valid integer value");
+    }
+}
+
+void TestNumbers::intToStr_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64{0} << "0";
+    QTest::newRow("42") << qint64{42} << "42";
+    QTest::newRow("negative") << qint64{-12} << "-12";
+    QTest::newRow("no grouping") << qint64{4294967296} << "4294967296";
+    QTest::newRow("64-bit smallest") << std::numeric_limits<qint64>::min() << "-9223372036854775808";
+}
+
+void TestNumbers::intToStr()
+{
+    QFETCH(qint64, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(IntToStr(value)), text);
+}
+
+void TestNumbers::quotientToStr_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QString>("comma");
+    QTest::addColumn<QString>("point");
+    QTest::newRow("10 / 4") << 10 << 4 << "2,5" << "2.5";
+    QTest::newRow("1 / 3") << 1 << 3 << "0,333333333333333" << "0.333333333333333";
+    QTest::newRow("2 / 3") << 2 << 3 << "0,666666666666667" << "0.666666666666667";
+    QTest::newRow("8 / 2") << 8 << 2 << "4" << "4";
+    QTest::newRow("0 / 5") << 0 << 5 << "0" << "0";
+    QTest::newRow("0 / -5") << 0 << -5 << "0" << "0";
+    QTest::newRow("-7 / 2") << -7 << 2 << "-3,5" << "-3.5";
+    QTest::newRow("1 / 100000") << 1 << 100000 << "1E-5" << "1E-5";
+    QTest::newRow("1 / 10000") << 1 << 10000 << "0,0001" << "0.0001";
+    QTest::newRow("3 / 200000") << 3 << 200000 << "1,5E-5" << "1.5E-5";
+    QTest::newRow("1 / 2147483647") << 1 << 2147483647 << "4,6566128752458E-10"
+                                    << "4.6566128752458E-10";
+    QTest::newRow("largest / 1") << 2147483647 << 1 << "2147483647" << "2147483647";
+    QTest::newRow("smallest / -1") << std::numeric_limits<int>::min() << -1 << "2147483648"
+                                   << "2147483648";
+    QTest::newRow("1000 / 7") << 1000 << 7 << "142,857142857143" << "142.857142857143";
+}
+
+void TestNumbers::quotientToStr()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QString, comma);
+    QFETCH(QString, point);
+    const long double q = static_cast<long double>(a) / b;
+    QCOMPARE(QString::fromStdString(QuotientToStr(q, ",")), comma);
+    QCOMPARE(QString::fromStdString(QuotientToStr(q, ".")), point);
+}
+
+void TestNumbers::quotientIgnoresCLocale()
+{
+    // Qt sets the C locale from the environment; the separator must still be the one given.
+    const char *previous = setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!setlocale(LC_NUMERIC, "fr_FR.UTF-8") && !setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QSKIP("no locale with a decimal comma is installed");
+    const std::string text = QuotientToStr(2.5L, ".");
+    setlocale(LC_NUMERIC, saved.c_str());
+    QCOMPARE(QString::fromStdString(text), QStringLiteral("2.5"));
+}
+
+QTEST_GUILESS_MAIN(TestNumbers)
+#include "tst_numbers.moc"

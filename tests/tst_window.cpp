@@ -1,0 +1,608 @@
+// The window driven as a learner drives it: clicks, typing and keys, the boxes recorded.
+#include "fakes.hpp"
+#include "jouer.hpp"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Controls that show whatever the stage: the introduction, "Quitter", the calculators and the
+// (empty until the first draw) number labels.
+const QStringList kAlwaysShown = {
+    "Label11", "Label13", "Button2", "sos",    "Label12", "Label10", "Button3",
+    "Edit9",   "Edit10",  "Edit11",  "GroupBox1", "Label14", "Label15", "Button4",
+    "Edit12",  "Edit13",  "Edit14",  "Numer1", "Denom1",  "Numer2",  "Denom2"};
+const QStringList kExerciseRow = {"Label1", "Label2", "Label5", "Label6", "sign1", "Edit1", "Edit2"};
+const QStringList kSimplifiedRow = {"sign2", "Edit3", "Label3", "Edit4"};
+
+// The controls a learner sees at each stage of an exercise.
+QStringList Stage(const QString &stage)
+{
+    QStringList shown = kAlwaysShown;
+    if (stage == "start")
+        return shown << "Button1";
+    shown << kExerciseRow;
+    if (stage == "product")
+        return shown << "valid";
+    if (stage == "choice")
+        return shown << "more" << "nomore";
+    if (stage == "simplification")
+        return shown << kSimplifiedRow << "valid";
+    if (stage == "ended")
+        return shown << "Button1";
+    if (stage == "ended simplified")
+        return shown << kSimplifiedRow << "Button1";
+    qFatal("unknown stage");
+}
+
+// One window with recorded boxes and an exercise drawn as 2/3 x 5/7 every time.
+class Learner
+{
+public:
+    Learner()
+    {
+        auto random = std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{
+            1, 5, 1, 4, 1, 5, 1, 4, 1, 5, 1, 4});
+        form = std::make_unique<TFm>(&dialogs, std::move(random));
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (!QTest::qWaitForWindowActive(form.get()))
+            QTest::qFail("the window did not become active", __FILE__, __LINE__);
+    }
+
+    template <typename Control = QWidget>
+    Control *Find(const QString &name) const
+    {
+        auto *control = form->findChild<Control *>(name);
+        if (!control)
+            qFatal("no control %s", qPrintable(name));
+        return control;
+    }
+
+    void Click(const QString &name)
+    {
+        QWidget *control = Find(name);
+        // A radio button is clicked on its round indicator.
+        const QPoint at = qobject_cast<QRadioButton *>(control)
+                              ? QPoint(6, control->height() / 2)
+                              : control->rect().center();
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Replaces a field's text the way a learner does: select all, then type.
+    void Type(const QString &name, const QString &text)
+    {
+        auto *field = Find<QLineEdit>(name);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    // Plays "Edit1 10" (type), "Edit2 " (empty a field), "enter Edit2", or a control to click.
+    void Play(const QString &action)
+    {
+        if (action.startsWith("enter ")) {
+            QTest::keyClick(Find(action.mid(6)), Qt::Key_Return);
+        } else if (action.startsWith("Edit")) {
+            const qsizetype space = action.indexOf(' ');
+            Type(action.left(space), action.mid(space + 1));
+        } else {
+            Click(action);
+        }
+    }
+
+    QStringList Shown() const
+    {
+        QStringList shown;
+        for (QWidget *child : form->findChildren<QWidget *>()) {
+            if (!child->objectName().isEmpty() && child->isVisibleTo(form.get()) &&
+                !child->objectName().startsWith("qt_"))
+                shown << child->objectName();
+        }
+        shown.sort();
+        return shown;
+    }
+
+    QString Text(const QString &name) const
+    {
+        if (auto *field = form->findChild<QLineEdit *>(name))
+            return field->text();
+        return Find<QLabel>(name)->text();
+    }
+
+    QString Focused() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+
+    RecordingDialogs dialogs;
+    std::unique_ptr<TFm> form;
+};
+
+QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void layout_data();
+    void layout();
+    void newExerciseShowsTheFractions();
+    void newExerciseClearsThePreviousAnswer();
+    void exercise_data();
+    void exercise();
+    void radioButtonStaysCheckedAfterAnError();
+    void simplificationReadsDenominatorsLazily();
+    void multiplication_data();
+    void multiplication();
+    void division_data();
+    void division();
+    void calculatorsAtAnyStage();
+    void keyboardPlaysAWholeExercise();
+    void enterNeverDoesMoreThanAClick();
+    void tabOrder();
+    void quitEndsTheProgram_data();
+    void quitEndsTheProgram();
+};
+
+void TestWindow::startState()
+{
+    Learner learner;
+    QCOMPARE(learner.Shown(), Sorted(Stage("start")));
+    for (const char *label : {"Numer1", "Denom1", "Numer2", "Denom2"})
+        QCOMPARE(learner.Text(label), QString());
+    QCOMPARE(learner.form->windowTitle(), QStringLiteral("QUIBORANT"));
+    QCOMPARE(learner.Text("Label11"), QStringLiteral("Entraînez-vous à calculer des produits de fractions."));
+    QCOMPARE(learner.Text("Label13"), QStringLiteral("Cliquez sur Nouveau Calcul pour commencer."));
+    QCOMPARE(learner.form->Exercise().productStep, false);
+    QVERIFY(learner.dialogs.shown.isEmpty());
+}
+
+void TestWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Button1") << "Button1" << "Fm" << QRect(352, 16, 97, 25) << "Nouveau calcul";
+    QTest::newRow("Button2") << "Button2" << "Fm" << QRect(464, 16, 89, 25) << "Quitter";
+    QTest::newRow("valid") << "valid" << "Fm" << QRect(432, 120, 73, 25) << "Valider";
+    QTest::newRow("Edit1") << "Edit1" << "Fm" << QRect(149, 104, 41, 26) << "";
+    QTest::newRow("Edit4") << "Edit4" << "Fm" << QRect(221, 144, 41, 26) << "";
+    QTest::newRow("Numer1") << "Numer1" << "Fm" << QRect(32, 112, 41, 18) << "";
+    QTest::newRow("Denom2") << "Denom2" << "Fm" << QRect(88, 144, 41, 18) << "";
+    QTest::newRow("sos") << "sos" << "Fm" << QRect(8, 272, 273, 65) << "Calculette à multiplication";
+    QTest::newRow("GroupBox1") << "GroupBox1" << "Fm" << QRect(296, 272, 273, 65) << "Calculette à division";
+    QTest::newRow("Button3") << "Button3" << "sos" << QRect(200, 24, 57, 25) << "Exécuter";
+    QTest::newRow("Button4") << "Button4" << "GroupBox1" << QRect(200, 24, 57, 25) << "Exécuter";
+    QTest::newRow("Edit11 on the window") << "Edit11" << "Fm" << QRect(152, 296, 49, 26) << "";
+    QTest::newRow("Edit14 on the window") << "Edit14" << "Fm" << QRect(440, 296, 49, 26) << "";
+    QTest::newRow("more") << "more" << "Fm" << QRect(152, 192, 305, 17) << "Je peux proposer une forme simplifiée";
+    QTest::newRow("nomore") << "nomore" << "Fm" << QRect(152, 224, 297, 17) << "Je ne peux pas proposer une forme simplifiée";
+}
+
+void TestWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    Learner learner;
+    QWidget *control = learner.Find(name);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+    QString shown;
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        shown = button->text();
+    else if (auto *box = qobject_cast<QGroupBox *>(control))
+        shown = box->title();
+    else if (auto *field = qobject_cast<QLineEdit *>(control))
+        shown = field->text();
+    else
+        shown = learner.Text(name);
+    QCOMPARE(shown, text);
+    // Every control lies whole inside the window.
+    QVERIFY(learner.form->rect().contains(control->mapTo(learner.form.get(), control->rect().bottomRight())));
+}
+
+void TestWindow::newExerciseShowsTheFractions()
+{
+    Learner learner;
+    learner.Click("Button1");
+    QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+    QCOMPARE(learner.Text("Numer1"), "2");
+    QCOMPARE(learner.Text("Denom1"), "3");
+    QCOMPARE(learner.Text("Numer2"), "5");
+    QCOMPARE(learner.Text("Denom2"), "7");
+    QCOMPARE(learner.Find("sign1")->property("text").toString(), "x");
+    QVERIFY(learner.form->Exercise().productStep);
+    QCOMPARE(learner.Focused(), "Edit1");
+    QVERIFY(learner.dialogs.shown.isEmpty());
+}
+
+void TestWindow::newExerciseClearsThePreviousAnswer()
+{
+    Learner learner;
+    for (const char *action : {"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 10",
+                               "Edit4 21", "valid", "Button1"})
+        learner.Play(action);
+    QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+    QCOMPARE(learner.Text("Edit1"), QString());
+    QCOMPARE(learner.Text("Edit2"), QString());
+    QVERIFY(!learner.Find<QRadioButton>("more")->isChecked());
+    QVERIFY(!learner.Find<QRadioButton>("nomore")->isChecked());
+    // The second exercise plays through as the first did.
+    for (const char *action : {"Edit1 10", "Edit2 21", "valid", "more"})
+        learner.Play(action);
+    QCOMPARE(learner.Shown(), Sorted(Stage("ended")));
+}
+
+void TestWindow::exercise_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("stage");
+
+    const QString right = "Bonne réponse !";
+    const QString wrong = "Non, calcul à revoir.";
+    const QString cannot = "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.";
+    const QString indeed = "En effet, vous pouvez passer à un autre calcul.";
+    const QString can = "Erreur, cette fraction peut être simplifiée";
+    const QString notEqual = "Les fractions ne sont pas égales.";
+    const QString notSimpler = "Ce n'est pas plus simple.";
+
+    QTest::newRow("10/21, then more: cannot be simplified")
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "more"}
+        << QStringList{right, cannot} << "ended";
+    QTest::newRow("10/21, then nomore: indeed")
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "nomore"}
+        << QStringList{right, indeed} << "ended";
+    QTest::newRow("10/21 accepted: the choice is asked")
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid"} << QStringList{right} << "choice";
+    QTest::newRow("wrong product, then right")
+        << QStringList{"Button1", "Edit1 10", "Edit2 20", "valid", "Edit2 21", "valid"}
+        << QStringList{wrong, right} << "choice";
+    QTest::newRow("21/10 is wrong") << QStringList{"Button1", "Edit1 21", "Edit2 10", "valid"}
+                                    << QStringList{wrong} << "product";
+    QTest::newRow("0/0 is wrong") << QStringList{"Button1", "Edit1 0", "Edit2 0", "valid"}
+                                  << QStringList{wrong} << "product";
+    QTest::newRow("no answer by wrap-around")
+        << QStringList{"Button1", "Edit1 1073741834", "Edit2 21", "valid"} << QStringList{wrong}
+        << "product";
+    QTest::newRow("-10/-21 is right") << QStringList{"Button1", "Edit1 -10", "Edit2 -21", "valid"}
+                                      << QStringList{right} << "choice";
+    QTest::newRow("20/42, nomore, then 10/21")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 10", "Edit4 21", "valid"}
+        << QStringList{right, can, right} << "ended simplified";
+    QTest::newRow("20/42, more: no message, the row is shown")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more"} << QStringList{right}
+        << "simplification";
+    QTest::newRow("20/42, more, then 10/21")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 10", "Edit4 21", "valid"}
+        << QStringList{right, right} << "ended simplified";
+    QTest::newRow("simplified 20/42 again is not simpler")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 20", "Edit4 42", "valid"}
+        << QStringList{right, can, notSimpler} << "simplification";
+    QTest::newRow("simplified 10/20 is not equal")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 10", "Edit4 20", "valid"}
+        << QStringList{right, can, notEqual} << "simplification";
+    QTest::newRow("simplified 30/63 is not simpler")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 30", "Edit4 63", "valid"}
+        << QStringList{right, can, notSimpler} << "simplification";
+    QTest::newRow("mistakes, then the simplified answer")
+        << QStringList{"Button1", "Edit1 40", "Edit2 84", "valid", "more", "Edit3 10", "Edit4 20",
+                       "valid", "Edit3 40", "Edit4 84", "valid", "Edit4 42", "Edit3 20", "valid"}
+        << QStringList{right, notEqual, notSimpler, right} << "ended simplified";
+    QTest::newRow("-20/-42 can be simplified")
+        << QStringList{"Button1", "Edit1 -20", "Edit2 -42", "valid", "nomore", "Edit3 -10",
+                       "Edit4 -21", "valid"}
+        << QStringList{right, can, right} << "ended simplified";
+    QTest::newRow("-2/-12 than -1/-6 is not simpler")
+        << QStringList{"Button1", "Edit1 -20", "Edit2 -42", "valid", "more", "Edit3 -40",
+                       "Edit4 -84", "valid"}
+        << QStringList{right, notSimpler} << "simplification";
+    QTest::newRow("simplified row comes back empty")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 10", "Edit4 21",
+                       "valid", "Button1", "Edit1 20", "Edit2 42", "valid", "more", "valid"}
+        << QStringList{right, right, right, "error: '' is not a valid integer value."}
+        << "simplification";
+    QTest::newRow("empty Edit2 is named first")
+        << QStringList{"Button1", "Edit1 abc", "valid"}
+        << QStringList{"error: '' is not a valid integer value."} << "product";
+    QTest::newRow("unreadable Edit2 is named before Edit1")
+        << QStringList{"Button1", "Edit1 abc", "Edit2 1,5", "valid"}
+        << QStringList{"error: '1,5' is not a valid integer value."} << "product";
+    QTest::newRow("unreadable Edit1")
+        << QStringList{"Button1", "Edit1 10 ", "Edit2 21", "valid"}
+        << QStringList{"error: '10 ' is not a valid integer value."} << "product";
+    QTest::newRow("hexadecimal answer") << QStringList{"Button1", "Edit1 $a", "Edit2 0x15", "valid"}
+                                        << QStringList{right} << "choice";
+    QTest::newRow("Edit4 is read before Edit3")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 x", "Edit4 y", "valid"}
+        << QStringList{right, "error: 'y' is not a valid integer value."} << "simplification";
+    QTest::newRow("product changed after acceptance is what the choice sees")
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 20", "Edit2 42", "nomore"}
+        << QStringList{right, can} << "simplification";
+}
+
+void TestWindow::exercise()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, stage);
+    Learner learner;
+    for (const QString &action : actions)
+        learner.Play(action);
+    QCOMPARE(learner.dialogs.shown, boxes);
+    QCOMPARE(learner.Shown(), Sorted(Stage(stage)));
+    QCOMPARE(learner.form->Exercise().productStep, stage == "product");
+    if (stage != "choice") {
+        QVERIFY(!learner.Find<QRadioButton>("more")->isChecked());
+        QVERIFY(!learner.Find<QRadioButton>("nomore")->isChecked());
+    }
+}
+
+void TestWindow::radioButtonStaysCheckedAfterAnError()
+{
+    Learner learner;
+    for (const char *action : {"Button1", "Edit1 10", "Edit2 21", "valid", "Edit2 0", "more"})
+        learner.Play(action);
+    QCOMPARE(learner.dialogs.Take(), (QStringList{"Bonne réponse !", "error: Division by zero."}));
+    auto *more = learner.Find<QRadioButton>("more");
+    auto *nomore = learner.Find<QRadioButton>("nomore");
+    QCOMPARE(learner.Shown(), Sorted(Stage("choice")));
+    QVERIFY(more->isChecked());
+
+    // Clicking the checked button again raises nothing.
+    learner.Click("more");
+    QVERIFY(learner.dialogs.shown.isEmpty());
+
+    // The other button unchecks the first and runs its own handler.
+    learner.Click("nomore");
+    QCOMPARE(learner.dialogs.Take(), QStringList{"error: Division by zero."});
+    QVERIFY(nomore->isChecked());
+    QVERIFY(!more->isChecked());
+
+    // 65536 is not zero: the whole value counts, not its low 16 bits.
+    learner.Type("Edit2", "65536");
+    learner.Type("Edit1", "3");
+    learner.Click("more");
+    QCOMPARE(learner.dialogs.Take(),
+             QStringList{"Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."});
+    QCOMPARE(learner.Shown(), Sorted(Stage("ended")));
+    QVERIFY(!more->isChecked() && !nomore->isChecked());
+}
+
+void TestWindow::simplificationReadsDenominatorsLazily()
+{
+    Learner learner;
+    for (const char *action : {"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit2 zz",
+                               "Edit3 20", "Edit4 42", "valid"})
+        learner.Play(action);
+    // Edit3 is not smaller than Edit1: the broken Edit2 is never read.
+    QCOMPARE(learner.dialogs.Take(), (QStringList{"Bonne réponse !", "Ce n'est pas plus simple."}));
+    learner.Type("Edit3", "10");
+    learner.Type("Edit4", "21");
+    learner.Click("valid");
+    QCOMPARE(learner.dialogs.Take(), QStringList{"error: 'zz' is not a valid integer value."});
+    QCOMPARE(learner.Shown(), Sorted(Stage("simplification")));
+}
+
+void TestWindow::multiplication_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("6 x 7") << "6" << "7" << "42" << QStringList{};
+    QTest::newRow("-3 x 4") << "-3" << "4" << "-12" << QStringList{};
+    QTest::newRow("65536 x 65536 is exact") << "65536" << "65536" << "4294967296" << QStringList{};
+    QTest::newRow("2147483647 x 2 is exact") << "2147483647" << "2" << "4294967294" << QStringList{};
+    QTest::newRow("empty first field, second unread") << "" << "abc" << "" << QStringList{};
+    QTest::newRow("empty second field") << "5" << "" << "" << QStringList{};
+    QTest::newRow("blanks only") << "  " << "2" << "old"
+                                 << QStringList{"error: '  ' is not a valid integer value."};
+    QTest::newRow("first field read first") << "a" << "b" << "old"
+                                            << QStringList{"error: 'a' is not a valid integer value."};
+    QTest::newRow("out of range") << "2" << "2147483648" << "old"
+                                  << QStringList{"error: '2147483648' is not a valid integer value."};
+}
+
+void TestWindow::multiplication()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, result);
+    QFETCH(QStringList, boxes);
+    Learner learner;
+    for (const char *action : {"Edit9 1", "Edit10 1", "Button3"})
+        learner.Play(action);
+    learner.Find<QLineEdit>("Edit11")->setText("old");
+    learner.Type("Edit9", a);
+    learner.Type("Edit10", b);
+    learner.Click("Button3");
+    QCOMPARE(learner.Text("Edit11"), result);
+    QCOMPARE(learner.dialogs.shown, boxes);
+    QCOMPARE(learner.form->Exercise().productStep, false);
+}
+
+void TestWindow::division_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("result"); // with "," standing for the user's separator
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("10 / 4") << "10" << "4" << "2,5" << QStringList{};
+    QTest::newRow("1 / 3") << "1" << "3" << "0,333333333333333" << QStringList{};
+    QTest::newRow("2 / 3") << "2" << "3" << "0,666666666666667" << QStringList{};
+    QTest::newRow("8 / 2") << "8" << "2" << "4" << QStringList{};
+    QTest::newRow("0 / 5") << "0" << "5" << "0" << QStringList{};
+    QTest::newRow("-7 / 2") << "-7" << "2" << "-3,5" << QStringList{};
+    QTest::newRow("1 / 100000") << "1" << "100000" << "1E-5" << QStringList{};
+    QTest::newRow("1 / 10000") << "1" << "10000" << "0,0001" << QStringList{};
+    QTest::newRow("empty dividend") << "" << "x" << "" << QStringList{};
+    QTest::newRow("empty divisor") << "3" << "" << "" << QStringList{};
+    QTest::newRow("5 / 0") << "5" << "0" << "old"
+                           << QStringList{"error: Floating point division by zero."};
+    QTest::newRow("0 / 0") << "0" << "0" << "old"
+                           << QStringList{"error: Invalid floating point operation."};
+    QTest::newRow("decimal comma refused") << "2,5" << "1" << "old"
+                                           << QStringList{"error: '2,5' is not a valid integer value."};
+}
+
+void TestWindow::division()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, result);
+    QFETCH(QStringList, boxes);
+    // The test runs once under a French locale and once under an English one.
+    const bool french = qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LANG")).startsWith("fr");
+    const QString separator = french ? "," : ".";
+    QCOMPARE(QLocale::system().decimalPoint(), separator);
+    Learner learner;
+    learner.Find<QLineEdit>("Edit14")->setText("old");
+    learner.Type("Edit12", a);
+    learner.Type("Edit13", b);
+    learner.Click("Button4");
+    QCOMPARE(learner.Text("Edit14"), QString(result).replace(",", separator));
+    QCOMPARE(learner.dialogs.shown, boxes);
+}
+
+void TestWindow::calculatorsAtAnyStage()
+{
+    Learner learner;
+    for (const char *action : {"Button1", "Edit1 20", "Edit2 42", "valid", "Edit9 4", "Edit10 5",
+                               "Button3", "Edit12 9", "Edit13 3", "Button4"})
+        learner.Play(action);
+    QCOMPARE(learner.Text("Edit11"), "20");
+    QCOMPARE(learner.Text("Edit14"), "3");
+    QCOMPARE(learner.Shown(), Sorted(Stage("choice")));
+    QCOMPARE(learner.Text("Edit1"), "20");
+    QVERIFY(!learner.form->Exercise().productStep);
+    QCOMPARE(learner.dialogs.shown, QStringList{"Bonne réponse !"});
+}
+
+void TestWindow::keyboardPlaysAWholeExercise()
+{
+    Learner learner;
+    learner.Click("Button1");
+    QCOMPARE(learner.Focused(), "Edit1");
+    QTest::keyClicks(QApplication::focusWidget(), "20");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(learner.Focused(), "Edit2");
+    QTest::keyClicks(QApplication::focusWidget(), "42");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(learner.dialogs.Take(), QStringList{"Bonne réponse !"});
+    QCOMPARE(learner.Focused(), "more");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(learner.Shown(), Sorted(Stage("simplification")));
+    QCOMPARE(learner.Focused(), "Edit3");
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(learner.Focused(), "Edit4");
+    QTest::keyClicks(QApplication::focusWidget(), "21");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(learner.dialogs.Take(), QStringList{"Bonne réponse !"});
+    QCOMPARE(learner.Shown(), Sorted(Stage("ended simplified")));
+    QCOMPARE(learner.Focused(), "Button1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+    QCOMPARE(learner.Focused(), "Edit1");
+
+    // The calculators: Enter in the first field moves on, in the second computes.
+    learner.form->Edit9->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "6");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(learner.Focused(), "Edit10");
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(learner.Text("Edit11"), "42");
+    learner.form->Edit12->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(learner.dialogs.Take(), QStringList{"error: Floating point division by zero."});
+}
+
+void TestWindow::enterNeverDoesMoreThanAClick()
+{
+    Learner learner;
+    // Before any exercise "Valider" is hidden: Enter in Edit2 does nothing.
+    learner.Play("enter Edit2");
+    learner.Play("enter Edit4");
+    QVERIFY(learner.dialogs.shown.isEmpty());
+    for (const char *action : {"Button1", "Edit1 10", "Edit2 21", "enter Edit2"})
+        learner.Play(action);
+    QCOMPARE(learner.dialogs.Take(), QStringList{"Bonne réponse !"});
+    // While the choice is asked "Valider" is hidden again.
+    learner.Play("enter Edit2");
+    QVERIFY(learner.dialogs.shown.isEmpty());
+    QCOMPARE(learner.Shown(), Sorted(Stage("choice")));
+}
+
+void TestWindow::tabOrder()
+{
+    Learner learner;
+    learner.form->Button1->setFocus();
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << learner.Focused();
+    }
+    // The result fields are not tab stops; hidden controls are skipped.
+    QCOMPARE(order, (QStringList{"Edit9", "Edit10", "Button4", "Edit12", "Edit13", "Button3",
+                                 "Button2", "Button1"}));
+    QVERIFY(learner.Find<QLineEdit>("Edit11")->isReadOnly());
+    QVERIFY(learner.Find<QLineEdit>("Edit14")->isReadOnly());
+}
+
+void TestWindow::quitEndsTheProgram_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::newRow("at start") << QStringList{};
+    QTest::newRow("product awaited") << QStringList{"Button1", "Edit1 3"};
+    QTest::newRow("choice") << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid"};
+    QTest::newRow("simplification") << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more"};
+}
+
+void TestWindow::quitEndsTheProgram()
+{
+    QFETCH(QStringList, actions);
+    Learner learner;
+    for (const QString &action : actions)
+        learner.Play(action);
+    learner.dialogs.Take();
+    // As the program does: the event loop runs until "Quitter" closes the last window.
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QTimer::singleShot(0, learner.form.get(), [&learner] { learner.Click("Button2"); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    const int exitCode = QApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!learner.form->isVisible());
+    QVERIFY(learner.dialogs.shown.isEmpty());
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

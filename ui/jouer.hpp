@@ -1,0 +1,72 @@
+// The main window: the exercise row, the two calculators and their handlers.
+#pragma once
+
+#include "exercise.hpp"
+#include "shell.hpp"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TFm : public QWidget
+{
+public:
+    // Without dialogs the window shows real message boxes; without a random source it seeds
+    // its own from the clock when it is created.
+    explicit TFm(Dialogs *dialogs = nullptr, std::unique_ptr<RandomSource> random = nullptr,
+                 QWidget *parent = nullptr);
+    ~TFm() override;
+
+    const ExerciseState &Exercise() const { return m_exercise; }
+
+    // The controls, in creation order; each bears its name as its object name.
+    QLabel *Label1, *Label2, *Label3, *Label5;
+    QLabel *Numer1, *Denom1, *Numer2, *Denom2;
+    QLabel *Label6, *sign1, *sign2, *Label11, *Label13;
+    QLineEdit *Edit1;
+    QPushButton *Button1, *Button2;
+    QLineEdit *Edit2, *Edit3, *Edit4;
+    QPushButton *valid;
+    QGroupBox *sos;
+    QLabel *Label12, *Label10;
+    QPushButton *Button3;
+    QLineEdit *Edit9, *Edit10, *Edit11;
+    QGroupBox *GroupBox1;
+    QLabel *Label14, *Label15;
+    QPushButton *Button4;
+    QLineEdit *Edit12, *Edit13, *Edit14;
+    QRadioButton *more, *nomore;
+
+    // Handlers, one per event.
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void validClick();
+    void moreClick();
+    void nomoreClick();
+    void Button3Click();
+    void Button4Click();
+
+private:
+    void CreateControls();
+    void BindEvents();
+    void OnClick(QPushButton *button, void (TFm::*handler)());
+    void OnChecked(QRadioButton *button, void (TFm::*handler)());
+    void ShowExercise();
+    void HideSimplifiedRow();
+    void ShowSimplifiedRow();
+    void EndChoice();
+    void Message(const QString &text);
+
+    ExerciseState m_exercise;
+    std::optional<MessageBoxes> m_messageBoxes;
+    Dialogs *m_dialogs = nullptr;
+    std::unique_ptr<RandomSource> m_random;
+};
