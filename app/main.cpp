@@ -2,10 +2,15 @@
 #include "jouer.hpp"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QIcon icon;
+    for (const char *size : {"16", "32", "64"})
+        icon.addFile(QStringLiteral(":/icons/quiborant-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
     TFm Fm;
     Fm.show();
     return application.exec();
