@@ -1,6 +1,7 @@
 // The errors a handler can raise; the top-level error report shows their messages.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -8,7 +9,15 @@
 class Exception : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Exception(const std::string &message)
+        : std::runtime_error(message), m_message(std::make_shared<const std::string>(message))
+    {
+    }
+    // The whole message: what() stops at the first NUL, which a pasted field text can hold.
+    const std::string &Message() const noexcept { return *m_message; }
+
+private:
+    std::shared_ptr<const std::string> m_message; // shared, so copying never throws
 };
 
 // A field's text is not an acceptable integer.

@@ -1,6 +1,7 @@
 // The message box, the error box, reading a field, and the guard that reports a handler's error.
 #include "shell.hpp"
 
+#include "errors.hpp"
 #include "numbers.hpp"
 
 #include <QFileInfo>
@@ -69,6 +70,8 @@ void ReportError(Dialogs &dialogs, std::exception_ptr error) noexcept
     QString message;
     try {
         std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        message = QString::fromUtf8(e.Message());
     } catch (const std::exception &e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {

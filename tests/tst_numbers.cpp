@@ -80,6 +80,7 @@ void TestNumbers::readIntRefuses_data()
     QTest::newRow("space after sign") << "- 1";
     QTest::newRow("accented") << "é";
     QTest::newRow("space inside") << "1 2";
+    QTest::newRow("pasted NUL, tab and newline") << QString::fromUtf8("1\0\t2\n", 5);
 }
 
 void TestNumbers::readIntRefuses()
@@ -90,7 +91,7 @@ void TestNumbers::readIntRefuses()
         ReadInt(utf8);
         QFAIL("the text was accepted");
     } catch (const EConvertError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), "'" + text + "' is not a valid integer value");
+        QCOMPARE(QString::fromUtf8(error.Message()), "'" + text + "' is not a valid integer value");
     }
 }
 

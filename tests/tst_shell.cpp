@@ -106,6 +106,10 @@ void TestShell::guardReportsEveryError_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("conversion") << std::function<void()>([] { throw EConvertError(""); })
                                 << "error: '' is not a valid integer value.";
+    // A pasted text can hold a NUL: the box names the whole text, not what comes before it.
+    QTest::newRow("conversion of a text holding a NUL")
+        << std::function<void()>([] { throw EConvertError(std::string("1\0 2", 4)); })
+        << "error: '" + QString::fromUtf8("1\0 2", 4) + "' is not a valid integer value.";
     QTest::newRow("division by zero") << std::function<void()>([] { throw EDivByZero(); })
                                       << "error: Division by zero.";
     QTest::newRow("other standard error")

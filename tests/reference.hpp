@@ -1,0 +1,160 @@
+// Arithmetic written apart from the program's, that the fuzz targets and the randomized learner
+// judge the program by: what a field's text is worth, the quotient text, the verdicts' sums.
+// No Qt, and nothing from app/, exercise/ or calculators/.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace reference {
+
+using Int128 = __int128;
+
+// The value of a field's text, or nothing when it is not a whole number the program accepts:
+// spaces, then "$", "x", "X", "0x" or "0X" and hexadecimal digits taken as a 32-bit pattern, or
+// an optional sign and decimal digits within the 32-bit range; nothing else anywhere.
+inline std::optional<std::int64_t> ReadWhole(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    std::string_view rest = text.substr(at);
+    if (rest.empty())
+        return std::nullopt;
+
+    unsigned base = 10;
+    bool negative = false;
+    if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        base = 16;
+        rest.remove_prefix(2);
+    } else if (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X') {
+        base = 16;
+        rest.remove_prefix(1);
+    } else if (rest[0] == '-' || rest[0] == '+') {
+        negative = rest[0] == '-';
+        rest.remove_prefix(1);
+    }
+    if (rest.empty())
+        return std::nullopt;
+
+    Int128 value = 0;
+    for (const char c : rest) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a') + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A') + 10;
+        else
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > (Int128{1} << 40)) // far out of range already; stop before it can overflow
+            value = Int128{1} << 40;
+    }
+    if (base == 16) {
+        if (value > 0xFFFFFFFF)
+            return std::nullopt;
+        return static_cast<std::int64_t>(value >= 0x80000000 ? value - (Int128{1} << 32) : value);
+    }
+    if (negative)
+        value = -value;
+    if (value < -(Int128{1} << 31) || value > (Int128{1} << 31) - 1)
+        return std::nullopt;
+    return static_cast<std::int64_t>(value);
+}
+
+// The conversion error's message for a text, as the error box shows it (with its final ".").
+inline std::string NotAnInteger(std::string_view text)
+{
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
+
+inline std::string Decimal(Int128 value)
+{
+    if (value == 0)
+        return "0";
+    const bool negative = value < 0;
+    std::string digits;
+    for (; value != 0; value /= 10) {
+        const int digit = static_cast<int>(value % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (digit < 0 ? -digit : digit)));
+    }
+    return negative ? "-" + digits : digits;
+}
+
+// A value rounded to 15 significant digits: its digits with no trailing zeros, the decimal
+// exponent of the first one, and its sign. Rounded by the C library's printf.
+struct Rounded
+{
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+    bool operator==(const Rounded &) const = default;
+};
+
+inline Rounded RoundTo15(long double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14Le", value); // "-d.dddddddddddddde+XX"
+    Rounded rounded;
+    const char *p = text;
+    if (*p == '-') {
+        rounded.negative = true;
+        ++p;
+    }
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            rounded.digits += *p;
+    rounded.exponent = std::atoi(p + 1);
+    while (rounded.digits.size() > 1 && rounded.digits.back() == '0')
+        rounded.digits.pop_back();
+    return rounded;
+}
+
+// The quotient text the division calculator must show: 15 significant digits, fixed notation
+// for decimal exponents -4 to 14, "E" notation otherwise, the given decimal separator.
+inline std::string QuotientText(long double value, std::string_view separator)
+{
+    if (value == 0)
+        return "0";
+    const Rounded r = RoundTo15(value);
+    std::string text = r.negative ? "-" : "";
+    if (r.exponent < -4 || r.exponent > 14) {
+        text += r.digits.substr(0, 1);
+        if (r.digits.size() > 1)
+            text += std::string(separator) + r.digits.substr(1);
+        return text + "E" + std::to_string(r.exponent);
+    }
+    if (r.exponent < 0)
+        return text + "0" + std::string(separator) + std::string(static_cast<std::size_t>(-r.exponent - 1), '0') + r.digits;
+    const auto whole = static_cast<std::size_t>(r.exponent) + 1;
+    std::string digits = r.digits;
+    if (digits.size() < whole)
+        digits.append(whole - digits.size(), '0');
+    text += digits.substr(0, whole);
+    if (digits.size() > whole)
+        text += std::string(separator) + digits.substr(whole);
+    return text;
+}
+
+// The greatest common divisor of two magnitudes; gcd(0, 0) is 0.
+inline std::uint64_t GreatestDivisor(std::uint64_t a, std::uint64_t b)
+{
+    while (b != 0) {
+        const std::uint64_t r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+inline std::uint64_t Magnitude(std::int64_t v)
+{
+    return v < 0 ? static_cast<std::uint64_t>(-static_cast<Int128>(v)) : static_cast<std::uint64_t>(v);
+}
+
+} // namespace reference
