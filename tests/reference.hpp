@@ -11,7 +11,7 @@
 
 namespace reference {
 
-using Int128 = __int128;
+__extension__ typedef __int128 Int128; // wide enough for every product the program makes
 
 // The value of a field's text, or nothing when it is not a whole number the program accepts:
 // spaces, then "$", "x", "X", "0x" or "0X" and hexadecimal digits taken as a 32-bit pattern, or
@@ -75,15 +75,17 @@ inline std::string NotAnInteger(std::string_view text)
 
 inline std::string Decimal(Int128 value)
 {
-    if (value == 0)
-        return "0";
+    char buffer[48];
+    char *first = buffer + sizeof buffer;
     const bool negative = value < 0;
-    std::string digits;
-    for (; value != 0; value /= 10) {
+    do {
         const int digit = static_cast<int>(value % 10);
-        digits.insert(digits.begin(), static_cast<char>('0' + (digit < 0 ? -digit : digit)));
-    }
-    return negative ? "-" + digits : digits;
+        *--first = static_cast<char>('0' + (digit < 0 ? -digit : digit));
+        value /= 10;
+    } while (value != 0);
+    if (negative)
+        *--first = '-';
+    return std::string(first, buffer + sizeof buffer);
 }
 
 // A value rounded to 15 significant digits: its digits with no trailing zeros, the decimal
@@ -106,8 +108,8 @@ inline Rounded RoundTo15(long double value)
         rounded.negative = true;
         ++p;
     }
-    for (; *p != 'e'; ++p)
-        if (*p != '.')
+    for (; *p != 'e'; ++p) // the C locale's decimal point, whatever it is, is left out
+        if (*p >= '0' && *p <= '9')
             rounded.digits += *p;
     rounded.exponent = std::atoi(p + 1);
     while (rounded.digits.size() > 1 && rounded.digits.back() == '0')
