@@ -4,6 +4,8 @@
 #include "calculators.hpp"
 #include "numbers.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,29 +57,41 @@ QLabel *Number(QWidget *parent, const char *name, int left, int top, const QStri
 }
 
 QLineEdit *Field(QWidget *parent, const char *name, int left, int top, int width,
-                 const QString &accessibleName)
+                 const QString &accessibleName, const QString &description)
 {
     auto *field = Create<QLineEdit>(parent, name, left, top, width, 26);
     SetPixelSize(field, 13);
     field->setAccessibleName(accessibleName);
+    field->setAccessibleDescription(description);
     return field;
 }
 
 QLineEdit *ResultField(QWidget *parent, const char *name, int left, int top,
-                       const QString &accessibleName)
+                       const QString &accessibleName, const QString &description)
 {
-    auto *field = Field(parent, name, left, top, 49, accessibleName);
+    auto *field = Field(parent, name, left, top, 49, accessibleName, description);
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::ClickFocus);
     return field;
 }
 
 QPushButton *Button(QWidget *parent, const char *name, int left, int top, int width,
-                    const QString &text)
+                    const QString &text, const QString &description)
 {
     auto *button = Create<QPushButton>(parent, name, left, top, width, 25);
     button->setText(text);
+    button->setAccessibleDescription(description);
     return button;
+}
+
+// The window reads as a window to a screen reader (a frame), not as a bare pane, which is
+// what Qt makes of a top-level QWidget.
+QAccessibleInterface *FormAccessible(const QString &, QObject *object)
+{
+    auto *form = dynamic_cast<TFm *>(object);
+    if (form && form->isWindow())
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
 }
 
 // Qt will not uncheck the checked button of an exclusive pair from code; lifting the
@@ -106,6 +120,8 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
     setObjectName(QStringLiteral("Fm"));
     setWindowTitle(QStringLiteral("QUIBORANT"));
     QFont::insertSubstitution(kFontFamily, QStringLiteral("Comic Neue"));
+    static const bool accessibleWindow = (QAccessible::installFactory(FormAccessible), true);
+    Q_UNUSED(accessibleWindow);
     SetPixelSize(this, 11);
     if (!m_dialogs)
         m_dialogs = &m_messageBoxes.emplace(this, ApplicationTitle(QCoreApplication::applicationFilePath()));
@@ -140,38 +156,54 @@ void TFm::CreateControls()
                       QStringLiteral("Entraînez-vous à calculer des produits de fractions."), 13);
     Label13 = Caption(this, "Label13", 24, 48,
                       QStringLiteral("Cliquez sur Nouveau Calcul pour commencer."), 13);
-    Edit1 = Field(this, "Edit1", 149, 104, 41, QStringLiteral("Numérateur du produit"));
-    Button1 = Button(this, "Button1", 352, 16, 97, QStringLiteral("Nouveau calcul"));
-    Button2 = Button(this, "Button2", 464, 16, 89, QStringLiteral("Quitter"));
-    Edit2 = Field(this, "Edit2", 149, 144, 41, QStringLiteral("Dénominateur du produit"));
-    Edit3 = Field(this, "Edit3", 221, 104, 41, QStringLiteral("Numérateur de la fraction simplifiée"));
-    Edit4 = Field(this, "Edit4", 221, 144, 41, QStringLiteral("Dénominateur de la fraction simplifiée"));
-    valid = Button(this, "valid", 432, 120, 73, QStringLiteral("Valider"));
+    // The descriptions say what Enter does in each field.
+    const QString toDenominator = QStringLiteral("Entrée passe au dénominateur");
+    const QString toCheck = QStringLiteral("Entrée fait vérifier la réponse");
+    Edit1 = Field(this, "Edit1", 149, 104, 41, QStringLiteral("Numérateur du produit"), toDenominator);
+    Button1 = Button(this, "Button1", 352, 16, 97, QStringLiteral("Nouveau calcul"),
+                     QStringLiteral("Tire deux nouvelles fractions à multiplier"));
+    Button2 = Button(this, "Button2", 464, 16, 89, QStringLiteral("Quitter"),
+                     QStringLiteral("Ferme QUIBORANT"));
+    Edit2 = Field(this, "Edit2", 149, 144, 41, QStringLiteral("Dénominateur du produit"), toCheck);
+    Edit3 = Field(this, "Edit3", 221, 104, 41, QStringLiteral("Numérateur de la fraction simplifiée"),
+                  toDenominator);
+    Edit4 = Field(this, "Edit4", 221, 144, 41, QStringLiteral("Dénominateur de la fraction simplifiée"),
+                  toCheck);
+    valid = Button(this, "valid", 432, 120, 73, QStringLiteral("Valider"),
+                   QStringLiteral("Vérifie la réponse tapée"));
 
     sos = Create<QGroupBox>(this, "sos", 8, 272, 273, 65);
     sos->setTitle(QStringLiteral("Calculette à multiplication"));
     Label12 = Caption(sos, "Label12", 128, 24, QStringLiteral("="), 16);
     Label10 = Caption(sos, "Label10", 65, 24, QStringLiteral("x"), 16);
-    Button3 = Button(sos, "Button3", 200, 24, 57, QStringLiteral("Exécuter"));
-    Button3->setAccessibleDescription(QStringLiteral("Calcule le produit des deux facteurs"));
-    Edit9 = Field(this, "Edit9", 24, 296, 41, QStringLiteral("Premier facteur"));
-    Edit10 = Field(this, "Edit10", 88, 296, 41, QStringLiteral("Second facteur"));
-    Edit11 = ResultField(this, "Edit11", 152, 296, QStringLiteral("Produit"));
+    Button3 = Button(sos, "Button3", 200, 24, 57, QStringLiteral("Exécuter"),
+                     QStringLiteral("Calcule le produit des deux facteurs"));
+    Edit9 = Field(this, "Edit9", 24, 296, 41, QStringLiteral("Premier facteur"),
+                  QStringLiteral("Calculette à multiplication. Entrée passe au second facteur"));
+    Edit10 = Field(this, "Edit10", 88, 296, 41, QStringLiteral("Second facteur"),
+                   QStringLiteral("Calculette à multiplication. Entrée calcule le produit"));
+    Edit11 = ResultField(this, "Edit11", 152, 296, QStringLiteral("Produit"),
+                         QStringLiteral("Calculette à multiplication : le résultat"));
 
     GroupBox1 = Create<QGroupBox>(this, "GroupBox1", 296, 272, 273, 65);
     GroupBox1->setTitle(QStringLiteral("Calculette à division"));
     Label14 = Caption(GroupBox1, "Label14", 128, 24, QStringLiteral("="), 16);
     Label15 = Caption(GroupBox1, "Label15", 67, 24, QStringLiteral(":"), 16);
-    Button4 = Button(GroupBox1, "Button4", 200, 24, 57, QStringLiteral("Exécuter"));
-    Button4->setAccessibleDescription(QStringLiteral("Calcule le quotient du dividende par le diviseur"));
-    Edit12 = Field(this, "Edit12", 312, 296, 41, QStringLiteral("Dividende"));
-    Edit13 = Field(this, "Edit13", 376, 296, 41, QStringLiteral("Diviseur"));
-    Edit14 = ResultField(this, "Edit14", 440, 296, QStringLiteral("Quotient"));
+    Button4 = Button(GroupBox1, "Button4", 200, 24, 57, QStringLiteral("Exécuter"),
+                     QStringLiteral("Calcule le quotient du dividende par le diviseur"));
+    Edit12 = Field(this, "Edit12", 312, 296, 41, QStringLiteral("Dividende"),
+                   QStringLiteral("Calculette à division. Entrée passe au diviseur"));
+    Edit13 = Field(this, "Edit13", 376, 296, 41, QStringLiteral("Diviseur"),
+                   QStringLiteral("Calculette à division. Entrée calcule le quotient"));
+    Edit14 = ResultField(this, "Edit14", 440, 296, QStringLiteral("Quotient"),
+                         QStringLiteral("Calculette à division : le résultat"));
 
     more = Create<QRadioButton>(this, "more", 152, 192, 305, 17);
     more->setText(QStringLiteral("Je peux proposer une forme simplifiée"));
     nomore = Create<QRadioButton>(this, "nomore", 152, 224, 297, 17);
     nomore->setText(QStringLiteral("Je ne peux pas proposer une forme simplifiée"));
+    for (QRadioButton *choice : {more, nomore})
+        choice->setAccessibleDescription(QStringLiteral("La fraction tapée pour le produit peut-elle être simplifiée ?"));
 
     // The signs read as words; the bars say nothing a screen reader should repeat.
     sign1->setAccessibleName(QStringLiteral("multiplié par"));

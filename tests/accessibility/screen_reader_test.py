@@ -25,14 +25,22 @@ STEP_TIMEOUT = 15.0  # seconds for any one thing to appear on the accessibility 
 TITLE = "QUIBORANT"
 BOX_TITLE = "quiborant"  # the executable's name
 
-ANSWER_FIELDS = [
-    "Numérateur du produit",
-    "Dénominateur du produit",
-    "Numérateur de la fraction simplifiée",
-    "Dénominateur de la fraction simplifiée",
-]
-CALCULATOR_FIELDS = ["Premier facteur", "Second facteur", "Produit",
-                     "Dividende", "Diviseur", "Quotient"]
+# Each field's name, and its description: what Enter does there, or whose result it shows.
+ANSWER_FIELDS = {
+    "Numérateur du produit": "Entrée passe au dénominateur",
+    "Dénominateur du produit": "Entrée fait vérifier la réponse",
+    "Numérateur de la fraction simplifiée": "Entrée passe au dénominateur",
+    "Dénominateur de la fraction simplifiée": "Entrée fait vérifier la réponse",
+}
+CALCULATOR_FIELDS = {
+    "Premier facteur": "Calculette à multiplication. Entrée passe au second facteur",
+    "Second facteur": "Calculette à multiplication. Entrée calcule le produit",
+    "Produit": "Calculette à multiplication : le résultat",
+    "Dividende": "Calculette à division. Entrée passe au diviseur",
+    "Diviseur": "Calculette à division. Entrée calcule le quotient",
+    "Quotient": "Calculette à division : le résultat",
+}
+RESULTS = ("Produit", "Quotient")
 TERMS = [
     "Numérateur de la première fraction",
     "Dénominateur de la première fraction",
@@ -304,10 +312,19 @@ def read_and_close_box(window, expected):
 # ---------------------------------------------------------------------------------------------
 # The checks.
 
+def check_described(field, description):
+    if field.description != description:
+        raise Failure(f"\u00ab {field.name} \u00bb is described as \u00ab {field.description} \u00bb")
+
+
 def check_names(window):
-    for name in CALCULATOR_FIELDS:
-        read_only = window.field(name).getState().contains(pyatspi.STATE_READ_ONLY)
-        if read_only != (name in ("Produit", "Quotient")):
+    if role(window.window) != pyatspi.ROLE_FRAME:
+        raise Failure(f"the window is a {window.window.getRoleName()}, not a frame")
+    for name, description in CALCULATOR_FIELDS.items():
+        field = window.field(name)
+        check_described(field, description)
+        read_only = field.getState().contains(pyatspi.STATE_READ_ONLY)
+        if read_only != (name in RESULTS):
             raise Failure(f"\u00ab {name} \u00bb is {'' if read_only else 'not '}read-only")
     for name in ("Nouveau calcul", "Quitter"):
         window.control(name, pyatspi.ROLE_PUSH_BUTTON)
@@ -316,8 +333,12 @@ def check_names(window):
     if descriptions != ["Calcule le produit des deux facteurs",
                         "Calcule le quotient du dividende par le diviseur"]:
         raise Failure(f"the two \u00ab Exécuter \u00bb buttons are described as {descriptions}")
-    for name in ANSWER_FIELDS:
-        window.control(name, pyatspi.ROLE_TEXT, must_show=False)
+    # The answer fields wait hidden until a fraction is drawn.
+    for name, description in ANSWER_FIELDS.items():
+        field = window.control(name, pyatspi.ROLE_TEXT, must_show=False)
+        check_described(field, description)
+        if showing(field):
+            raise Failure(f"\u00ab {name} \u00bb shows before any fraction is drawn")
     print("  every calculator field, answer field and button found by its name")
 
 
