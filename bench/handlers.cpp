@@ -1,0 +1,239 @@
+// What a click costs: each handler run through its binding on the real window, on the
+// offscreen platform, with the boxes recorded instead of shown.
+#include "fakes.hpp"
+#include "jouer.hpp"
+#include "shell.hpp"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The real window, shown, with its own clock-seeded random source; the boxes are recorded.
+class Window
+{
+public:
+    Window() : form(&dialogs)
+    {
+        form.show();
+        Settle();
+    }
+
+    // What the event loop does between two clicks: painting and the other posted events.
+    static void Settle() { QCoreApplication::processEvents(); }
+
+    // A fresh exercise, left where the learner has typed its product, scaled by "factor".
+    void DrawAndType(int factor = 1)
+    {
+        form.Button1Click();
+        const ExerciseState &exercise = form.Exercise();
+        form.Edit1->setText(QString::number(factor * exercise.num1 * exercise.num2));
+        form.Edit2->setText(QString::number(factor * exercise.den1 * exercise.den2));
+    }
+
+    // A fresh exercise at the choice: the product typed twice too large, so it can be simplified.
+    void ToChoice()
+    {
+        DrawAndType(2);
+        form.validClick();
+    }
+
+    // A fresh exercise with the simplified row shown and the product in its lowest-but-one form.
+    void ToSimplification()
+    {
+        ToChoice();
+        form.more->setChecked(true);
+        const ExerciseState &exercise = form.Exercise();
+        form.Edit3->setText(QString::number(exercise.num1 * exercise.num2));
+        form.Edit4->setText(QString::number(exercise.den1 * exercise.den2));
+    }
+
+    // Fails the benchmark unless the click showed exactly the expected box (none when empty).
+    bool Expect(benchmark::State &state, const QString &box)
+    {
+        const QStringList shown = dialogs.Take();
+        if (shown == (box.isEmpty() ? QStringList() : QStringList{box}))
+            return true;
+        state.SkipWithError(qPrintable(QStringLiteral("unexpected boxes: ") + shown.join(QStringLiteral(" | "))));
+        return false;
+    }
+
+    RecordingDialogs dialogs;
+    TFm form;
+};
+
+// Runs prepare untimed, then times the click, then lets the event loop run untimed.
+template <typename Prepare, typename Click>
+void Clicks(benchmark::State &state, Window &window, const QString &box, Prepare prepare, Click click)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        window.dialogs.shown.clear();
+        Window::Settle();
+        state.ResumeTiming();
+        click();
+        state.PauseTiming();
+        const bool expected = window.Expect(state, box);
+        Window::Settle();
+        state.ResumeTiming();
+        if (!expected)
+            break;
+    }
+}
+
+// "Nouveau calcul" at the end of an exercise: the draw and the fractions shown.
+void BM_Button1Click(benchmark::State &state)
+{
+    Window window;
+    Clicks(
+        state, window, {},
+        [&] {
+            window.form.Button1->show();
+            window.form.valid->hide();
+        },
+        [&] { window.form.Button1->click(); });
+}
+BENCHMARK(BM_Button1Click);
+
+// The same click with the repainting that follows it, as far as the offscreen platform goes.
+void BM_Button1ClickPainted(benchmark::State &state)
+{
+    Window window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.form.Button1->show();
+        window.form.valid->hide();
+        Window::Settle();
+        state.ResumeTiming();
+        window.form.Button1->click();
+        window.form.repaint();
+    }
+}
+BENCHMARK(BM_Button1ClickPainted);
+
+void BM_ProductCheckRight(benchmark::State &state)
+{
+    Window window;
+    Clicks(state, window, QStringLiteral("Bonne réponse !"), [&] { window.DrawAndType(); },
+           [&] { window.form.valid->click(); });
+}
+BENCHMARK(BM_ProductCheckRight);
+
+void BM_ProductCheckWrong(benchmark::State &state)
+{
+    Window window;
+    window.DrawAndType();
+    window.form.Edit1->setText(QStringLiteral("1"));
+    window.form.Edit2->setText(QStringLiteral("1000"));
+    Clicks(state, window, QStringLiteral("Non, calcul à revoir."), [] {},
+           [&] { window.form.valid->click(); });
+}
+BENCHMARK(BM_ProductCheckWrong);
+
+// The choice whether the typed product can be simplified, on a product that can.
+void BM_SimplifiableMore(benchmark::State &state)
+{
+    Window window;
+    Clicks(state, window, {}, [&] { window.ToChoice(); },
+           [&] { window.form.more->click(); });
+}
+BENCHMARK(BM_SimplifiableMore);
+
+void BM_SimplifiableNomore(benchmark::State &state)
+{
+    Window window;
+    Clicks(state, window, QStringLiteral("Erreur, cette fraction peut être simplifiée"),
+           [&] { window.ToChoice(); }, [&] { window.form.nomore->click(); });
+}
+BENCHMARK(BM_SimplifiableNomore);
+
+void BM_SimplificationCheckRight(benchmark::State &state)
+{
+    Window window;
+    Clicks(state, window, QStringLiteral("Bonne réponse !"), [&] { window.ToSimplification(); },
+           [&] { window.form.valid->click(); });
+}
+BENCHMARK(BM_SimplificationCheckRight);
+
+void BM_SimplificationCheckNotSimpler(benchmark::State &state)
+{
+    Window window;
+    Clicks(
+        state, window, QStringLiteral("Ce n'est pas plus simple."),
+        [&] {
+            window.ToSimplification();
+            window.form.Edit3->setText(window.form.Edit1->text());
+            window.form.Edit4->setText(window.form.Edit2->text());
+        },
+        [&] { window.form.valid->click(); });
+}
+BENCHMARK(BM_SimplificationCheckNotSimpler);
+
+void BM_Button3Click(benchmark::State &state)
+{
+    Window window;
+    window.form.Edit9->setText(QStringLiteral("-2147483648"));
+    window.form.Edit10->setText(QStringLiteral("2147483647"));
+    Clicks(state, window, {}, [] {}, [&] { window.form.Button3->click(); });
+    if (window.form.Edit11->text() != QStringLiteral("-4611686016279904256"))
+        state.SkipWithError("wrong product");
+}
+BENCHMARK(BM_Button3Click);
+
+void BM_Button4Click(benchmark::State &state)
+{
+    Window window;
+    window.form.Edit12->setText(QStringLiteral("22"));
+    window.form.Edit13->setText(QStringLiteral("7"));
+    Clicks(state, window, {}, [] {}, [&] { window.form.Button4->click(); });
+    if (!window.form.Edit14->text().startsWith(QStringLiteral("3")))
+        state.SkipWithError("wrong quotient");
+}
+BENCHMARK(BM_Button4Click);
+
+// The error road: the exception, the guard and the recorded error box.
+void BM_Button4ClickByZero(benchmark::State &state)
+{
+    Window window;
+    window.form.Edit12->setText(QStringLiteral("22"));
+    window.form.Edit13->setText(QStringLiteral("0"));
+    Window::Settle();
+    window.form.Button4->click();
+    const QStringList first = window.dialogs.Take();
+    if (first.size() != 1 || !first.front().startsWith(QStringLiteral("error: "))) {
+        state.SkipWithError("no error box for 22 : 0");
+        return;
+    }
+    Clicks(state, window, first.front(), [] {}, [&] { window.form.Button4->click(); });
+}
+BENCHMARK(BM_Button4ClickByZero);
+
+void BM_ReadIntField(benchmark::State &state)
+{
+    QLineEdit field;
+    field.setText(QStringLiteral("-2147483648"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadInt(&field));
+}
+BENCHMARK(BM_ReadIntField);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
