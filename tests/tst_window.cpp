@@ -250,6 +250,11 @@ void TestWindow::newExerciseClearsThePreviousAnswer()
     QCOMPARE(learner.Text("Edit2"), QString());
     QVERIFY(!learner.Find<QRadioButton>("more")->isChecked());
     QVERIFY(!learner.Find<QRadioButton>("nomore")->isChecked());
+    // Gone for good: Ctrl+Z brings no earlier answer back.
+    for (const char *field : {"Edit1", "Edit2"}) {
+        QTest::keyClick(learner.Find(field), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(learner.Text(field), QString());
+    }
     // The second exercise plays through as the first did.
     for (const char *action : {"Edit1 10", "Edit2 21", "valid", "more"})
         learner.Play(action);

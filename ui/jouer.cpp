@@ -112,6 +112,14 @@ void ShowNumber(QLabel *label, int value)
     label->setAccessibleName(role + QStringLiteral(" : ") + text);
 }
 
+// Empties a field. Unlike QLineEdit::clear(), which is an edit Ctrl+Z undoes, setting the text
+// also drops the field's undo history: an earlier exercise's answer cannot come back, and the
+// history does not grow with every exercise for as long as the program runs.
+void Empty(QLineEdit *field)
+{
+    field->setText(QString());
+}
+
 } // namespace
 
 TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent)
@@ -304,8 +312,8 @@ void TFm::ShowExercise()
     ShowNumber(Denom2, m_exercise.den2);
     Edit1->show();
     Edit2->show();
-    Edit1->clear();
-    Edit2->clear();
+    Empty(Edit1);
+    Empty(Edit2);
     more->hide();
     HideSimplifiedRow();
     Uncheck(more);
@@ -376,8 +384,8 @@ void TFm::ShowSimplifiedRow()
     sign2->setText(QStringLiteral("="));
     for (QWidget *control : std::initializer_list<QWidget *>{sign2, Edit3, Edit4, Label3})
         control->show();
-    Edit3->clear();
-    Edit4->clear();
+    Empty(Edit3);
+    Empty(Edit4);
     valid->show();
     Edit3->setFocus(Qt::OtherFocusReason);
 }
@@ -426,7 +434,7 @@ void TFm::nomoreClick()
 void TFm::Button3Click()
 {
     if (Edit9->text().isEmpty() || Edit10->text().isEmpty()) {
-        Edit11->clear();
+        Empty(Edit11);
         return;
     }
     const std::int32_t a = ReadInt(Edit9);
@@ -438,7 +446,7 @@ void TFm::Button3Click()
 void TFm::Button4Click()
 {
     if (Edit12->text().isEmpty() || Edit13->text().isEmpty()) {
-        Edit14->clear();
+        Empty(Edit14);
         return;
     }
     const std::int32_t a = ReadInt(Edit12);
