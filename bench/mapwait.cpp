@@ -1,11 +1,14 @@
 // Starts a program under X and prints, in milliseconds, the time from its start to the mapping
-// of its first top-level window, and its resident memory once the window has settled; then
-// ends it. After the mapwait tool we were given, with the program's output kept quiet.
+// of its first top-level window and the processor time its threads had used by then, and its
+// resident memory once the window has settled; then ends it. After the mapwait tool we were
+// given, with the program's output kept quiet and the processor time added: on a busy machine
+// the wall time waits on other programs, the processor time does not.
 //
 //     mapwait TIMEOUT_S SETTLE_MS PROGRAM [ARGS...]    (DISPLAY must be set)
-//     -> map_ms 71.6 rss_kb 30208
+//     -> map_ms 71.6 cpu_ms 58.2 rss_kb 30208
 #include <X11/Xlib.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,6 +45,31 @@ long RssKb(pid_t pid)
         }
     std::fclose(status);
     return kb;
+}
+
+// The processor time all the program's threads have run, from the scheduler's own count.
+double CpuMs(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+    DIR *tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    double ns = 0;
+    while (const dirent *task = readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        char statPath[400];
+        std::snprintf(statPath, sizeof statPath, "%s/%s/schedstat", path, task->d_name);
+        if (std::FILE *stat = std::fopen(statPath, "r")) {
+            unsigned long long running = 0;
+            if (std::fscanf(stat, "%llu", &running) == 1)
+                ns += static_cast<double>(running);
+            std::fclose(stat);
+        }
+    }
+    closedir(tasks);
+    return ns / 1e6;
 }
 
 void End(pid_t pid)
@@ -94,6 +122,7 @@ int main(int argc, char **argv)
             XNextEvent(display, &event);
             if (event.type == MapNotify && event.xmap.event == root) {
                 const double mapped = NowMs();
+                const double cpu = CpuMs(pid);
                 usleep(static_cast<useconds_t>(settleMs) * 1000);
                 const long rss = RssKb(pid);
                 int status = 0;
@@ -101,7 +130,7 @@ int main(int argc, char **argv)
                     std::fprintf(stderr, "mapwait: %s ended before its memory was read\n", argv[3]);
                     return 1;
                 }
-                std::printf("map_ms %.1f rss_kb %ld\n", mapped - start, rss);
+                std::printf("map_ms %.1f cpu_ms %.1f rss_kb %ld\n", mapped - start, cpu, rss);
                 End(pid);
                 return rss < 0 ? 1 : 0;
             }

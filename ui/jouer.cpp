@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -133,7 +134,13 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
     SetPixelSize(this, 11);
     if (!m_dialogs)
         m_dialogs = &m_messageBoxes.emplace(this, ApplicationTitle(QCoreApplication::applicationFilePath()));
+    // A field lays out its empty text in the application's font as it is made, before it takes
+    // the window's: with the window's font standing in meanwhile, the start loads one typeface
+    // instead of two. The message boxes keep the application's own font.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font());
     CreateControls();
+    QApplication::setFont(applicationFont);
     BindEvents();
     FormCreate();
 }

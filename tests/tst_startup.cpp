@@ -1,0 +1,94 @@
+// What the start does and does not load: the window icon from compiled-in pixels, with no image
+// plug-in, and the window's one typeface. The tests run in order and the first two rely on
+// nothing having drawn or decoded a picture before them.
+#include "fakes.hpp"
+#include "jouer.hpp"
+#include "windowicon.hpp"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// The files the process has mapped whose path holds the given part.
+QSet<QString> Mapped(const QString &part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read /proc/self/maps");
+    QSet<QString> files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.indexOf(part.toUtf8(), slash) >= 0)
+            files.insert(QString::fromUtf8(line.mid(slash)));
+    }
+    return files;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void iconLoadsNoImagePlugin()
+    {
+        QVERIFY2(Mapped(QStringLiteral("/imageformats/")).isEmpty(), "an image plug-in was loaded before the test");
+        SetWindowIcon();
+        const QIcon icon = QApplication::windowIcon();
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));
+        QCOMPARE(Mapped(QStringLiteral("/imageformats/")), QSet<QString>());
+    }
+
+    // A field made in the application's font would load that typeface too, only to drop it.
+    void windowLoadsOnlyItsTypeface()
+    {
+        const QSet<QString> before = Mapped(QStringLiteral("/fonts/"));
+        const QFont applicationFont = QApplication::font();
+        RecordingDialogs dialogs;
+        TFm form(&dialogs);
+
+        const QSet<QString> loaded = Mapped(QStringLiteral("/fonts/")) - before;
+        QVERIFY2(!loaded.isEmpty(), "the labels were sized without their typeface");
+        const QString typeface = QFontInfo(form.font()).family().remove(QLatin1Char(' '));
+        for (const QString &file : loaded)
+            QVERIFY2(file.contains(typeface, Qt::CaseInsensitive),
+                     qPrintable(file + QStringLiteral(" loaded besides ") + typeface));
+        // The message boxes keep the application's own font.
+        QCOMPARE(QApplication::font(), applicationFont);
+        QCOMPARE(QFontInfo(form.Edit1->font()).family(), QFontInfo(form.font()).family());
+        QCOMPARE(form.Edit1->font().pixelSize(), 13);
+    }
+
+    void iconPixelsArePictures_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("16 x 16") << 16;
+        QTest::newRow("32 x 32") << 32;
+        QTest::newRow("64 x 64") << 64;
+    }
+
+    void iconPixelsArePictures()
+    {
+        QFETCH(int, size);
+        SetWindowIcon();
+        const QImage shown = QApplication::windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        const QImage picture =
+            QImage(QStringLiteral(QUIBORANT_ICONS "/quiborant-%1.png").arg(size)).convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(shown.size(), picture.size());
+        QCOMPARE(shown, picture);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
