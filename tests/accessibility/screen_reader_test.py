@@ -256,8 +256,8 @@ class Window:
 
 
 def press(accessible):
-    """Presses a button or a radio button through its first action, as a screen reader's
-    "activate" does."""
+    """Presses a button or a radio button through its press (or toggle) action, as a screen
+    reader's "activate" command does."""
     action = accessible.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     for wanted in ("Press", "press", "click", "Toggle", "toggle"):
@@ -268,7 +268,9 @@ def press(accessible):
 
 
 def type_into(field, text):
-    """Puts the keyboard focus in the field and types the text key by key."""
+    """Clicks into the field and types the text key by key, both as real input events
+    synthesised by the accessibility registry. No window manager runs here, so a click is what
+    makes the window active and gives the field the keyboard focus."""
     component = field.queryComponent()
     box = component.getExtents(pyatspi.DESKTOP_COORDS)
     pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
