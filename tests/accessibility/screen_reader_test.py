@@ -207,6 +207,7 @@ class Window:
         # Names change as numbers are drawn: read them afresh every time.
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.window = wait_for(f"the window \u00ab {TITLE} \u00bb", self.find_window)
+        self.announcements = Announcements()
 
     def find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -255,6 +256,24 @@ class Window:
         return None
 
 
+class Announcements:
+    """The windows the program announces as activated: what a screen reader such as Orca
+    speaks when a box opens. Events arrive through the GLib main loop, pumped on each look."""
+
+    def __init__(self):
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.activated = []
+        self.listener = Atspi.EventListener.new(lambda event: self.activated.append(event.source))
+        self.listener.register("window:activate")
+
+    def take(self):
+        while self.context.iteration(False):
+            pass
+        activated, self.activated = self.activated, []
+        return activated
+
+
 def press(accessible):
     """Presses a button or a radio button through its press (or toggle) action, as a screen
     reader's "activate" command does."""
@@ -298,6 +317,20 @@ def box_text(box):
 
 def read_and_close_box(window, expected):
     box = wait_for(f"a box saying \u00ab {expected} \u00bb", window.open_box)
+    # The box must be announced as it opens, or a screen reader says nothing of it.
+    announced = []
+
+    def announced_box():
+        announced.extend(window.announcements.take())
+        for source in announced:
+            try:
+                if role(source) == pyatspi.ROLE_ALERT and box_text(source) == expected:
+                    return source
+            except Exception:  # a window closed since, such as an earlier box
+                continue
+        return None
+
+    wait_for("the box announced as activated", announced_box)
     if box.name != BOX_TITLE:
         raise Failure(f"the box's caption is \u00ab {box.name} \u00bb")
     said = wait_for("the box's text", lambda: box_text(box))
