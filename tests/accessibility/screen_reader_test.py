@@ -5,7 +5,8 @@ Usage: screen_reader_test.py PROGRAM
 
 Starts its own X server (Xvfb), a private D-Bus session bus and the accessibility bus, then
 the program, and works the window only through what AT-SPI exposes: names, descriptions,
-texts, states and actions. Run with Debian's /usr/bin/python3 (python3-pyatspi).
+texts, states, actions, and the events a screen reader speaks from. Run with Debian's
+/usr/bin/python3 (python3-pyatspi).
 """
 
 import math
