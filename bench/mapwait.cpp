@@ -72,9 +72,16 @@ double CpuMs(pid_t pid)
     return ns / 1e6;
 }
 
+// Ends the program: politely, and for good if it is still there after two seconds.
 void End(pid_t pid)
 {
     kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
 
