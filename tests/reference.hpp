@@ -67,10 +67,13 @@ inline std::optional<std::int64_t> ReadWhole(std::string_view text)
     return static_cast<std::int64_t>(value);
 }
 
-// The conversion error's message for a text, as the error box shows it (with its final ".").
+// The conversion error's message naming a text (the error box adds a final ".").
 inline std::string NotAnInteger(std::string_view text)
 {
-    return "'" + std::string(text) + "' is not a valid integer value";
+    std::string message(1, '\'');
+    message.append(text);
+    message.append("' is not a valid integer value");
+    return message;
 }
 
 inline std::string Decimal(Int128 value)
