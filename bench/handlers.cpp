@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -68,23 +69,33 @@ public:
     TFm form;
 };
 
-// Runs prepare untimed, then times the click, then lets the event loop run untimed.
+// Each timed click has an untimed preparation and repaint around it, many times longer: a
+// tenth of Google Benchmark's usual half second of timed clicks keeps the run to a minute.
+constexpr double kMinTime = 0.05;
+
+// Times one call: the clock read around it, not Google Benchmark's pausing and resuming, which
+// costs more than a microsecond itself.
+template <typename Call>
+void TimeOne(benchmark::State &state, Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+}
+
+// Runs prepare, times the click alone, then checks the boxes and lets the event loop run.
 template <typename Prepare, typename Click>
 void Clicks(benchmark::State &state, Window &window, const QString &box, Prepare prepare, Click click)
 {
     for (auto _ : state) {
-        state.PauseTiming();
         prepare();
         window.dialogs.shown.clear();
         Window::Settle();
-        state.ResumeTiming();
-        click();
-        state.PauseTiming();
-        const bool expected = window.Expect(state, box);
-        Window::Settle();
-        state.ResumeTiming();
-        if (!expected)
+        TimeOne(state, click);
+        if (!window.Expect(state, box))
             break;
+        Window::Settle();
     }
 }
 
@@ -100,23 +111,23 @@ void BM_Button1Click(benchmark::State &state)
         },
         [&] { window.form.Button1->click(); });
 }
-BENCHMARK(BM_Button1Click);
+BENCHMARK(BM_Button1Click)->UseManualTime()->MinTime(kMinTime);
 
 // The same click with the repainting that follows it, as far as the offscreen platform goes.
 void BM_Button1ClickPainted(benchmark::State &state)
 {
     Window window;
     for (auto _ : state) {
-        state.PauseTiming();
         window.form.Button1->show();
         window.form.valid->hide();
         Window::Settle();
-        state.ResumeTiming();
-        window.form.Button1->click();
-        window.form.repaint();
+        TimeOne(state, [&] {
+            window.form.Button1->click();
+            window.form.repaint();
+        });
     }
 }
-BENCHMARK(BM_Button1ClickPainted);
+BENCHMARK(BM_Button1ClickPainted)->UseManualTime()->MinTime(kMinTime);
 
 void BM_ProductCheckRight(benchmark::State &state)
 {
@@ -124,7 +135,7 @@ void BM_ProductCheckRight(benchmark::State &state)
     Clicks(state, window, QStringLiteral("Bonne réponse !"), [&] { window.DrawAndType(); },
            [&] { window.form.valid->click(); });
 }
-BENCHMARK(BM_ProductCheckRight);
+BENCHMARK(BM_ProductCheckRight)->UseManualTime()->MinTime(kMinTime);
 
 void BM_ProductCheckWrong(benchmark::State &state)
 {
@@ -135,7 +146,7 @@ void BM_ProductCheckWrong(benchmark::State &state)
     Clicks(state, window, QStringLiteral("Non, calcul à revoir."), [] {},
            [&] { window.form.valid->click(); });
 }
-BENCHMARK(BM_ProductCheckWrong);
+BENCHMARK(BM_ProductCheckWrong)->UseManualTime()->MinTime(kMinTime);
 
 // The choice whether the typed product can be simplified, on a product that can.
 void BM_SimplifiableMore(benchmark::State &state)
@@ -144,7 +155,7 @@ void BM_SimplifiableMore(benchmark::State &state)
     Clicks(state, window, {}, [&] { window.ToChoice(); },
            [&] { window.form.more->click(); });
 }
-BENCHMARK(BM_SimplifiableMore);
+BENCHMARK(BM_SimplifiableMore)->UseManualTime()->MinTime(kMinTime);
 
 void BM_SimplifiableNomore(benchmark::State &state)
 {
@@ -152,7 +163,7 @@ void BM_SimplifiableNomore(benchmark::State &state)
     Clicks(state, window, QStringLiteral("Erreur, cette fraction peut être simplifiée"),
            [&] { window.ToChoice(); }, [&] { window.form.nomore->click(); });
 }
-BENCHMARK(BM_SimplifiableNomore);
+BENCHMARK(BM_SimplifiableNomore)->UseManualTime()->MinTime(kMinTime);
 
 void BM_SimplificationCheckRight(benchmark::State &state)
 {
@@ -160,21 +171,19 @@ void BM_SimplificationCheckRight(benchmark::State &state)
     Clicks(state, window, QStringLiteral("Bonne réponse !"), [&] { window.ToSimplification(); },
            [&] { window.form.valid->click(); });
 }
-BENCHMARK(BM_SimplificationCheckRight);
+BENCHMARK(BM_SimplificationCheckRight)->UseManualTime()->MinTime(kMinTime);
 
 void BM_SimplificationCheckNotSimpler(benchmark::State &state)
 {
+    // The verdict changes nothing, so one exercise serves every click.
     Window window;
-    Clicks(
-        state, window, QStringLiteral("Ce n'est pas plus simple."),
-        [&] {
-            window.ToSimplification();
-            window.form.Edit3->setText(window.form.Edit1->text());
-            window.form.Edit4->setText(window.form.Edit2->text());
-        },
-        [&] { window.form.valid->click(); });
+    window.ToSimplification();
+    window.form.Edit3->setText(window.form.Edit1->text());
+    window.form.Edit4->setText(window.form.Edit2->text());
+    Clicks(state, window, QStringLiteral("Ce n'est pas plus simple."), [] {},
+           [&] { window.form.valid->click(); });
 }
-BENCHMARK(BM_SimplificationCheckNotSimpler);
+BENCHMARK(BM_SimplificationCheckNotSimpler)->UseManualTime()->MinTime(kMinTime);
 
 void BM_Button3Click(benchmark::State &state)
 {
@@ -185,7 +194,7 @@ void BM_Button3Click(benchmark::State &state)
     if (window.form.Edit11->text() != QStringLiteral("-4611686016279904256"))
         state.SkipWithError("wrong product");
 }
-BENCHMARK(BM_Button3Click);
+BENCHMARK(BM_Button3Click)->UseManualTime()->MinTime(kMinTime);
 
 void BM_Button4Click(benchmark::State &state)
 {
@@ -196,7 +205,7 @@ void BM_Button4Click(benchmark::State &state)
     if (!window.form.Edit14->text().startsWith(QStringLiteral("3")))
         state.SkipWithError("wrong quotient");
 }
-BENCHMARK(BM_Button4Click);
+BENCHMARK(BM_Button4Click)->UseManualTime()->MinTime(kMinTime);
 
 // The error road: the exception, the guard and the recorded error box.
 void BM_Button4ClickByZero(benchmark::State &state)
@@ -213,7 +222,7 @@ void BM_Button4ClickByZero(benchmark::State &state)
     }
     Clicks(state, window, first.front(), [] {}, [&] { window.form.Button4->click(); });
 }
-BENCHMARK(BM_Button4ClickByZero);
+BENCHMARK(BM_Button4ClickByZero)->UseManualTime()->MinTime(kMinTime);
 
 void BM_ReadIntField(benchmark::State &state)
 {
