@@ -11,8 +11,7 @@ class Exception : public std::runtime_error
 public:
     explicit Exception(const std::string &message)
         : std::runtime_error(message), m_message(std::make_shared<const std::string>(message))
-    {
-    }
+    {}
     // The whole message: what() stops at the first NUL, which a pasted field text can hold.
     const std::string &Message() const noexcept { return *m_message; }
 
@@ -26,8 +25,7 @@ class EConvertError : public Exception
 public:
     explicit EConvertError(const std::string &text)
         : Exception("'" + text + "' is not a valid integer value")
-    {
-    }
+    {}
 };
 
 // Integer division by zero (the greatest common divisor with a zero second operand).

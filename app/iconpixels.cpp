@@ -16,10 +16,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: icon-pixels OUTPUT.hpp PICTURE...\n");
         return 2;
     }
-    std::string header = "// Made by icon-pixels from the pictures in packaging/icons; not to be edited.\n"
-                         "#pragma once\n\n#include <cstdint>\n\n"
-                         "// One square picture: premultiplied ARGB, one 32-bit value a pixel, row after row.\n"
-                         "struct IconPixels\n{\n    int size;\n    const std::uint32_t *pixels;\n};\n";
+    std::string header =
+        "// Made by icon-pixels from the pictures in packaging/icons; not to be edited.\n"
+        "#pragma once\n\n#include <cstdint>\n\n"
+        "// One square picture: premultiplied ARGB, one 32-bit value a pixel, row after row.\n"
+        "struct IconPixels\n{\n    int size;\n    const std::uint32_t *pixels;\n};\n";
     std::string list;
     std::set<int> sizes;
     for (int i = 2; i < argc; ++i) {
@@ -29,7 +30,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         if (!sizes.insert(picture.width()).second) {
-            std::fprintf(stderr, "icon-pixels: two pictures are %d pixels square\n", picture.width());
+            std::fprintf(stderr, "icon-pixels: two pictures are %d pixels square\n",
+                         picture.width());
             return 1;
         }
         const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -50,7 +52,8 @@ int main(int argc, char *argv[])
 
     QFile output(QString::fromLocal8Bit(argv[1]));
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || output.write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size())
+        || output.write(header.data(), static_cast<qint64>(header.size()))
+               != static_cast<qint64>(header.size())
         || !output.flush()) {
         std::fprintf(stderr, "icon-pixels: cannot write %s\n", argv[1]);
         return 1;

@@ -14,8 +14,7 @@
 
 MessageBoxes::MessageBoxes(QWidget *parent, QString title)
     : m_parent(parent), m_title(std::move(title))
-{
-}
+{}
 
 void MessageBoxes::ShowMessage(const QString &text)
 {

@@ -12,8 +12,8 @@ void SetWindowIcon()
 {
     QIcon icon;
     for (const IconPixels &picture : kWindowIcon) {
-        const QImage image(reinterpret_cast<const uchar *>(picture.pixels), picture.size, picture.size,
-                           QImage::Format_ARGB32_Premultiplied);
+        const QImage image(reinterpret_cast<const uchar *>(picture.pixels), picture.size,
+                           picture.size, QImage::Format_ARGB32_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     QGuiApplication::setWindowIcon(icon);

@@ -61,7 +61,8 @@ public:
         const QStringList shown = dialogs.Take();
         if (shown == (box.isEmpty() ? QStringList() : QStringList{box}))
             return true;
-        state.SkipWithError(qPrintable(QStringLiteral("unexpected boxes: ") + shown.join(QStringLiteral(" | "))));
+        state.SkipWithError(
+            qPrintable(QStringLiteral("unexpected boxes: ") + shown.join(QStringLiteral(" | "))));
         return false;
     }
 
@@ -86,7 +87,8 @@ void TimeOne(benchmark::State &state, Call call)
 
 // Runs prepare, times the click alone, then checks the boxes and lets the event loop run.
 template <typename Prepare, typename Click>
-void Clicks(benchmark::State &state, Window &window, const QString &box, Prepare prepare, Click click)
+void Clicks(benchmark::State &state, Window &window, const QString &box, Prepare prepare,
+            Click click)
 {
     for (auto _ : state) {
         prepare();
@@ -132,8 +134,9 @@ BENCHMARK(BM_Button1ClickPainted)->UseManualTime()->MinTime(kMinTime);
 void BM_ProductCheckRight(benchmark::State &state)
 {
     Window window;
-    Clicks(state, window, QStringLiteral("Bonne réponse !"), [&] { window.DrawAndType(); },
-           [&] { window.form.valid->click(); });
+    Clicks(
+        state, window, QStringLiteral("Bonne réponse !"), [&] { window.DrawAndType(); },
+        [&] { window.form.valid->click(); });
 }
 BENCHMARK(BM_ProductCheckRight)->UseManualTime()->MinTime(kMinTime);
 
@@ -143,8 +146,9 @@ void BM_ProductCheckWrong(benchmark::State &state)
     window.DrawAndType();
     window.form.Edit1->setText(QStringLiteral("1"));
     window.form.Edit2->setText(QStringLiteral("1000"));
-    Clicks(state, window, QStringLiteral("Non, calcul à revoir."), [] {},
-           [&] { window.form.valid->click(); });
+    Clicks(
+        state, window, QStringLiteral("Non, calcul à revoir."), [] {},
+        [&] { window.form.valid->click(); });
 }
 BENCHMARK(BM_ProductCheckWrong)->UseManualTime()->MinTime(kMinTime);
 
@@ -152,24 +156,26 @@ BENCHMARK(BM_ProductCheckWrong)->UseManualTime()->MinTime(kMinTime);
 void BM_SimplifiableMore(benchmark::State &state)
 {
     Window window;
-    Clicks(state, window, {}, [&] { window.ToChoice(); },
-           [&] { window.form.more->click(); });
+    Clicks(
+        state, window, {}, [&] { window.ToChoice(); }, [&] { window.form.more->click(); });
 }
 BENCHMARK(BM_SimplifiableMore)->UseManualTime()->MinTime(kMinTime);
 
 void BM_SimplifiableNomore(benchmark::State &state)
 {
     Window window;
-    Clicks(state, window, QStringLiteral("Erreur, cette fraction peut être simplifiée"),
-           [&] { window.ToChoice(); }, [&] { window.form.nomore->click(); });
+    Clicks(
+        state, window, QStringLiteral("Erreur, cette fraction peut être simplifiée"),
+        [&] { window.ToChoice(); }, [&] { window.form.nomore->click(); });
 }
 BENCHMARK(BM_SimplifiableNomore)->UseManualTime()->MinTime(kMinTime);
 
 void BM_SimplificationCheckRight(benchmark::State &state)
 {
     Window window;
-    Clicks(state, window, QStringLiteral("Bonne réponse !"), [&] { window.ToSimplification(); },
-           [&] { window.form.valid->click(); });
+    Clicks(
+        state, window, QStringLiteral("Bonne réponse !"), [&] { window.ToSimplification(); },
+        [&] { window.form.valid->click(); });
 }
 BENCHMARK(BM_SimplificationCheckRight)->UseManualTime()->MinTime(kMinTime);
 
@@ -180,8 +186,9 @@ void BM_SimplificationCheckNotSimpler(benchmark::State &state)
     window.ToSimplification();
     window.form.Edit3->setText(window.form.Edit1->text());
     window.form.Edit4->setText(window.form.Edit2->text());
-    Clicks(state, window, QStringLiteral("Ce n'est pas plus simple."), [] {},
-           [&] { window.form.valid->click(); });
+    Clicks(
+        state, window, QStringLiteral("Ce n'est pas plus simple."), [] {},
+        [&] { window.form.valid->click(); });
 }
 BENCHMARK(BM_SimplificationCheckNotSimpler)->UseManualTime()->MinTime(kMinTime);
 
@@ -190,7 +197,8 @@ void BM_Button3Click(benchmark::State &state)
     Window window;
     window.form.Edit9->setText(QStringLiteral("-2147483648"));
     window.form.Edit10->setText(QStringLiteral("2147483647"));
-    Clicks(state, window, {}, [] {}, [&] { window.form.Button3->click(); });
+    Clicks(
+        state, window, {}, [] {}, [&] { window.form.Button3->click(); });
     if (window.form.Edit11->text() != QStringLiteral("-4611686016279904256"))
         state.SkipWithError("wrong product");
 }
@@ -201,7 +209,8 @@ void BM_Button4Click(benchmark::State &state)
     Window window;
     window.form.Edit12->setText(QStringLiteral("22"));
     window.form.Edit13->setText(QStringLiteral("7"));
-    Clicks(state, window, {}, [] {}, [&] { window.form.Button4->click(); });
+    Clicks(
+        state, window, {}, [] {}, [&] { window.form.Button4->click(); });
     if (!window.form.Edit14->text().startsWith(QStringLiteral("3")))
         state.SkipWithError("wrong quotient");
 }
@@ -220,7 +229,8 @@ void BM_Button4ClickByZero(benchmark::State &state)
         state.SkipWithError("no error box for 22 : 0");
         return;
     }
-    Clicks(state, window, first.front(), [] {}, [&] { window.form.Button4->click(); });
+    Clicks(
+        state, window, first.front(), [] {}, [&] { window.form.Button4->click(); });
 }
 BENCHMARK(BM_Button4ClickByZero)->UseManualTime()->MinTime(kMinTime);
 

@@ -34,9 +34,8 @@ bool EqualsProduct(const ExerciseState &state, std::int32_t num, std::int32_t de
 
 ClockRandom::ClockRandom()
     : m_engine(static_cast<std::mt19937::result_type>(
-          std::chrono::system_clock::now().time_since_epoch().count()))
-{
-}
+        std::chrono::system_clock::now().time_since_epoch().count()))
+{}
 
 std::uint32_t ClockRandom::Below(std::uint32_t range)
 {
@@ -60,5 +59,6 @@ void DrawExercise(ExerciseState &state, RandomSource &random)
     while (Gcd(state.num1, state.den1) != 1);
     do
         state.num2 = draw(19, 1);
-    while (Gcd(state.num2, state.den2) != 1 || (state.num1 * state.num2) % state.den1 * state.den2 == 0);
+    while (Gcd(state.num2, state.den2) != 1
+           || (state.num1 * state.num2) % state.den1 * state.den2 == 0);
 }

@@ -29,7 +29,9 @@ bool EqualsProduct(const ExerciseState &state, std::int32_t num, std::int32_t de
 template <typename ReadDenominators>
 bool IsSimpler(std::int32_t numS, std::int32_t num, ReadDenominators readDenominators)
 {
-    const auto magnitude = [](std::int32_t v) { return v < 0 ? -std::int64_t{v} : std::int64_t{v}; };
+    const auto magnitude = [](std::int32_t v) {
+        return v < 0 ? -std::int64_t{v} : std::int64_t{v};
+    };
     if (magnitude(numS) >= magnitude(num))
         return false;
     const auto [denS, den] = readDenominators();

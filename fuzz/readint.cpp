@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!expected)
             Fail("accepted", text, "read as " + std::to_string(value));
         if (value != *expected)
-            Fail("wrong value", text, std::to_string(value) + " instead of " + std::to_string(*expected));
+            Fail("wrong value", text,
+                 std::to_string(value) + " instead of " + std::to_string(*expected));
         const std::string written = IntToStr(value);
         if (written != reference::Decimal(value))
             Fail("wrong integer text", text, written);

@@ -65,8 +65,8 @@ public:
         // growing the fields' undo history, as in any editor); their results are computed again.
         Click(m_form.Button3);
         Click(m_form.Button4);
-        return m_form.Button1->isVisible() && !m_form.valid->isVisible() &&
-               m_form.Edit11->text() == QLatin1String("-42") && !m_form.Edit14->text().isEmpty();
+        return m_form.Button1->isVisible() && !m_form.valid->isVisible()
+               && m_form.Edit11->text() == QLatin1String("-42") && !m_form.Edit14->text().isEmpty();
     }
 
     int boxesClosed = 0;
@@ -75,7 +75,7 @@ private:
     static void Click(QWidget *control)
     {
         const QPoint at = qobject_cast<QRadioButton *>(control) ? QPoint(6, control->height() / 2)
-                                                               : control->rect().center();
+                                                                : control->rect().center();
         QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
     }
 

@@ -135,7 +135,8 @@ inline std::string QuotientText(long double value, std::string_view separator)
         return text + "E" + std::to_string(r.exponent);
     }
     if (r.exponent < 0)
-        return text + "0" + std::string(separator) + std::string(static_cast<std::size_t>(-r.exponent - 1), '0') + r.digits;
+        return text + "0" + std::string(separator)
+               + std::string(static_cast<std::size_t>(-r.exponent - 1), '0') + r.digits;
     const auto whole = static_cast<std::size_t>(r.exponent) + 1;
     std::string digits = r.digits;
     if (digits.size() < whole)
@@ -159,7 +160,8 @@ inline std::uint64_t GreatestDivisor(std::uint64_t a, std::uint64_t b)
 
 inline std::uint64_t Magnitude(std::int64_t v)
 {
-    return v < 0 ? static_cast<std::uint64_t>(-static_cast<Int128>(v)) : static_cast<std::uint64_t>(v);
+    return v < 0 ? static_cast<std::uint64_t>(-static_cast<Int128>(v))
+                 : static_cast<std::uint64_t>(v);
 }
 
 } // namespace reference

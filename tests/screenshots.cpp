@@ -18,9 +18,19 @@ namespace {
 class PicturedBoxes final : public Dialogs
 {
 public:
-    PicturedBoxes(QWidget *parent, QString path) : m_boxes(parent, QStringLiteral("quiborant")), m_path(std::move(path)) {}
-    void ShowMessage(const QString &text) override { CloseSoon(); m_boxes.ShowMessage(text); }
-    void ShowError(const QString &text) override { CloseSoon(); m_boxes.ShowError(text); }
+    PicturedBoxes(QWidget *parent, QString path)
+        : m_boxes(parent, QStringLiteral("quiborant")), m_path(std::move(path))
+    {}
+    void ShowMessage(const QString &text) override
+    {
+        CloseSoon();
+        m_boxes.ShowMessage(text);
+    }
+    void ShowError(const QString &text) override
+    {
+        CloseSoon();
+        m_boxes.ShowError(text);
+    }
 
 private:
     void CloseSoon()

@@ -28,9 +28,9 @@ void TestCalculators::multiply_data()
     QTest::newRow("-3 x 4") << -3 << 4 << qint64{-12};
     QTest::newRow("65536 x 65536, no wrap-around") << 65536 << 65536 << qint64{4294967296};
     QTest::newRow("2147483647 x 2, no wrap-around") << 2147483647 << 2 << qint64{4294967294};
-    QTest::newRow("smallest squared") << std::numeric_limits<int>::min()
-                                      << std::numeric_limits<int>::min()
-                                      << qint64{4611686018427387904};
+    QTest::newRow("smallest squared")
+        << std::numeric_limits<int>::min() << std::numeric_limits<int>::min()
+        << qint64{4611686018427387904};
     QTest::newRow("smallest x -1") << std::numeric_limits<int>::min() << -1 << qint64{2147483648};
 }
 

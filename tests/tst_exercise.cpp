@@ -56,8 +56,8 @@ void TestExercise::gcd_data()
     QTest::newRow("65539, 3: cannot be simplified") << 65539 << 3 << 1u;
     QTest::newRow("-20, -42") << -20 << -42 << 2u;
     QTest::newRow("-1, 65535") << -1 << 65535 << 1u;
-    QTest::newRow("smallest, smallest") << std::numeric_limits<int>::min()
-                                        << std::numeric_limits<int>::min() << 2147483648u;
+    QTest::newRow("smallest, smallest")
+        << std::numeric_limits<int>::min() << std::numeric_limits<int>::min() << 2147483648u;
     QTest::newRow("smallest, 6") << std::numeric_limits<int>::min() << 6 << 2u;
     QTest::newRow("largest, largest") << 2147483647 << 2147483647 << 2147483647u;
 }
@@ -187,11 +187,11 @@ void TestExercise::drawRedrawsOnlyTheFailingNumerator_data()
     QTest::addColumn<QList<int>>("drawn"); // num1, den1, num2, den2
     // den1 4, den2 9: num1 2 and 6 share a divisor with 4, 3 passes; num2 3 shares one with 9,
     // 8 is a multiple of den1 4, 5 passes.
-    QTest::newRow("num1 and num2 drawn again") << QList<uint>{2, 7, 1, 5, 2, 2, 7, 4}
-                                               << QList<int>{3, 4, 5, 9};
+    QTest::newRow("num1 and num2 drawn again")
+        << QList<uint>{2, 7, 1, 5, 2, 2, 7, 4} << QList<int>{3, 4, 5, 9};
     // den1 2, den2 3: num2 2 is a multiple of den1 (1/2 x 2/3 never occurs), 4 too, 1 passes.
-    QTest::newRow("1/2 x 2/3 never occurs") << QList<uint>{0, 1, 0, 1, 3, 0}
-                                            << QList<int>{1, 2, 1, 3};
+    QTest::newRow("1/2 x 2/3 never occurs")
+        << QList<uint>{0, 1, 0, 1, 3, 0} << QList<int>{1, 2, 1, 3};
     // 1/2 x 3/4 can occur.
     QTest::newRow("1/2 x 3/4 occurs") << QList<uint>{0, 2, 0, 2} << QList<int>{1, 2, 3, 4};
     // Improper fractions are allowed: 19/2 x 19/3.

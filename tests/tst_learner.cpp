@@ -32,25 +32,27 @@ using reference::Int128;
 
 const QString kRight = QStringLiteral("Bonne réponse !");
 const QString kWrong = QStringLiteral("Non, calcul à revoir.");
-const QString kCannot = QStringLiteral("Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.");
+const QString kCannot =
+    QStringLiteral("Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.");
 const QString kIndeed = QStringLiteral("En effet, vous pouvez passer à un autre calcul.");
 const QString kCan = QStringLiteral("Erreur, cette fraction peut être simplifiée");
 const QString kNotEqual = QStringLiteral("Les fractions ne sont pas égales.");
 const QString kNotSimpler = QStringLiteral("Ce n'est pas plus simple.");
 
-const QStringList kControls = {
-    "Label1",  "Label2",  "Label3",  "Label5",    "Numer1",  "Denom1",  "Numer2",  "Denom2",
-    "Label6",  "sign1",   "sign2",   "Label11",   "Label13", "Edit1",   "Button1", "Button2",
-    "Edit2",   "Edit3",   "Edit4",   "valid",     "sos",     "Label12", "Label10", "Button3",
-    "Edit9",   "Edit10",  "Edit11",  "GroupBox1", "Label14", "Label15", "Button4", "Edit12",
-    "Edit13",  "Edit14",  "more",    "nomore"};
-const QStringList kFields = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit9", "Edit10",
-                             "Edit11", "Edit12", "Edit13", "Edit14"};
-const QStringList kAlwaysShown = {
-    "Label11", "Label13", "Button2", "sos",     "Label12", "Label10", "Button3",
-    "Edit9",   "Edit10",  "Edit11",  "GroupBox1", "Label14", "Label15", "Button4",
-    "Edit12",  "Edit13",  "Edit14",  "Numer1",  "Denom1",  "Numer2",  "Denom2"};
-const QStringList kExerciseRow = {"Label1", "Label2", "Label5", "Label6", "sign1", "Edit1", "Edit2"};
+const QStringList kControls = {"Label1",  "Label2", "Label3",  "Label5",    "Numer1",  "Denom1",
+                               "Numer2",  "Denom2", "Label6",  "sign1",     "sign2",   "Label11",
+                               "Label13", "Edit1",  "Button1", "Button2",   "Edit2",   "Edit3",
+                               "Edit4",   "valid",  "sos",     "Label12",   "Label10", "Button3",
+                               "Edit9",   "Edit10", "Edit11",  "GroupBox1", "Label14", "Label15",
+                               "Button4", "Edit12", "Edit13",  "Edit14",    "more",    "nomore"};
+const QStringList kFields = {"Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit9",
+                             "Edit10", "Edit11", "Edit12", "Edit13", "Edit14"};
+const QStringList kAlwaysShown = {"Label11", "Label13", "Button2", "sos",    "Label12",   "Label10",
+                                  "Button3", "Edit9",   "Edit10",  "Edit11", "GroupBox1", "Label14",
+                                  "Label15", "Button4", "Edit12",  "Edit13", "Edit14",    "Numer1",
+                                  "Denom1",  "Numer2",  "Denom2"};
+const QStringList kExerciseRow = {"Label1", "Label2", "Label5", "Label6",
+                                  "sign1",  "Edit1",  "Edit2"};
 const QStringList kSimplifiedRow = {"sign2", "Edit3", "Label3", "Edit4"};
 
 // The window's random source, seeded from the learner's seed so that a run replays.
@@ -92,7 +94,8 @@ struct Model
             shown << kExerciseRow << "valid";
             break;
         case Stage::Choice:
-            shown << kExerciseRow << "more" << "nomore";
+            shown << kExerciseRow << "more"
+                  << "nomore";
             break;
         case Stage::Simplification:
             shown << kExerciseRow << kSimplifiedRow << "valid";
@@ -244,7 +247,8 @@ struct Model
             return;
         }
         const long double q = static_cast<long double>(*a) / static_cast<long double>(*b);
-        text["Edit14"] = QString::fromStdString(reference::QuotientText(q, separator.toStdString()));
+        text["Edit14"] =
+            QString::fromStdString(reference::QuotientText(q, separator.toStdString()));
     }
 
     // A click on a control, or a key that presses it.
@@ -270,7 +274,8 @@ class Learner
 public:
     explicit Learner(std::uint64_t seed) : m_random(seed)
     {
-        form = std::make_unique<TFm>(&dialogs, std::make_unique<SeededRandom>(seed ^ 0x9E3779B97F4A7C15u));
+        form = std::make_unique<TFm>(&dialogs,
+                                     std::make_unique<SeededRandom>(seed ^ 0x9E3779B97F4A7C15u));
         for (const QString &name : kControls) {
             QWidget *control = form->findChild<QWidget *>(name);
             if (!control)
@@ -323,7 +328,9 @@ public:
             problems << QStringLiteral("window shown: %1").arg(form->isVisible());
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window != form.get() && window->isVisible())
-                problems << "another window: " + QString::fromLatin1(window->metaObject()->className()) + " " + window->windowTitle();
+                problems << "another window: "
+                                + QString::fromLatin1(window->metaObject()->className()) + " "
+                                + window->windowTitle();
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
             problems << QStringLiteral("a modal or popup widget is open");
 
@@ -340,18 +347,22 @@ public:
                 problems << name + " holds " + Quote({actual}) + " instead of " + Quote({expected});
         }
         const auto number = [](int value) { return value ? QString::number(value) : QString(); };
-        const std::pair<const char *, int> labels[] = {
-            {"Numer1", model.num1}, {"Denom1", model.den1}, {"Numer2", model.num2}, {"Denom2", model.den2}};
+        const std::pair<const char *, int> labels[] = {{"Numer1", model.num1},
+                                                       {"Denom1", model.den1},
+                                                       {"Numer2", model.num2},
+                                                       {"Denom2", model.den2}};
         for (const auto &[name, value] : labels)
             if (Label(name)->text() != number(value))
                 problems << QString::fromLatin1(name) + " shows " + Label(name)->text();
-        if (Radio("more")->isChecked() != model.moreChecked || Radio("nomore")->isChecked() != model.nomoreChecked)
+        if (Radio("more")->isChecked() != model.moreChecked
+            || Radio("nomore")->isChecked() != model.nomoreChecked)
             problems << QStringLiteral("radio buttons checked: more %1, nomore %2")
                             .arg(Radio("more")->isChecked())
                             .arg(Radio("nomore")->isChecked());
         if (form->Exercise().productStep != (model.stage == Model::Stage::Product))
             problems << QStringLiteral("productStep is %1").arg(form->Exercise().productStep);
-        if (QWidget *focus = QApplication::focusWidget(); focus && model.windowShown && !focus->isVisible())
+        if (QWidget *focus = QApplication::focusWidget();
+            focus && model.windowShown && !focus->isVisible())
             problems << "the focus is on the hidden " + focus->objectName();
         if (!m_expectedFocus.isEmpty() && Focused() != m_expectedFocus)
             problems << "the focus is on " + Focused() + " instead of " + m_expectedFocus;
@@ -368,14 +379,23 @@ public:
     Model model;
 
 private:
-    int Below(int range) { return static_cast<int>(m_random() % static_cast<std::uint64_t>(range)); }
+    int Below(int range)
+    {
+        return static_cast<int>(m_random() % static_cast<std::uint64_t>(range));
+    }
     template <typename T>
-    const T &Pick(const QList<T> &list) { return list.at(Below(static_cast<int>(list.size()))); }
+    const T &Pick(const QList<T> &list)
+    {
+        return list.at(Below(static_cast<int>(list.size())));
+    }
 
     QWidget *Control(const QString &name) const { return m_controls.at(name); }
     QLineEdit *Field(const QString &name) const { return static_cast<QLineEdit *>(Control(name)); }
     QLabel *Label(const QString &name) const { return static_cast<QLabel *>(Control(name)); }
-    QRadioButton *Radio(const QString &name) const { return static_cast<QRadioButton *>(Control(name)); }
+    QRadioButton *Radio(const QString &name) const
+    {
+        return static_cast<QRadioButton *>(Control(name));
+    }
     bool Visible(const QString &name) const { return Control(name)->isVisibleTo(form.get()); }
 
     static QString Quote(const QStringList &texts)
@@ -418,7 +438,8 @@ private:
             if (Below(6) == 0)
                 return TypeAnswer(Below(2) ? "Edit1" : "Edit2");
             if (Below(12) == 0) // a zero denominator, whole or in its low 16 bits
-                return TypeInto("Edit2", QStringList{"0", "-0", "$0", "65536", "-65536"}.at(Below(5)), true);
+                return TypeInto("Edit2",
+                                QStringList{"0", "-0", "$0", "65536", "-65536"}.at(Below(5)), true);
             return Click(Below(2) ? "more" : "nomore");
         case Model::Stage::Simplification:
             if (Below(3) == 0)
@@ -463,15 +484,18 @@ private:
         const auto den = reference::ReadWhole(model.text["Edit2"].toStdString());
         if (!num || !den || !model.EqualsProduct(*num, *den))
             return TypeAnswer(Below(2) ? "Edit1" : "Edit2");
-        const std::uint64_t g = reference::GreatestDivisor(reference::Magnitude(*num), reference::Magnitude(*den));
+        const std::uint64_t g =
+            reference::GreatestDivisor(reference::Magnitude(*num), reference::Magnitude(*den));
         if (m_divisor == 0 || g % m_divisor != 0) {
             QList<std::uint64_t> divisors = {1, g};
             for (std::uint64_t d = 2; d <= std::min<std::uint64_t>(g / 2, 1000); ++d)
                 if (g % d == 0)
                     divisors << d;
-            m_divisor = Below(5) == 0 ? 1 : divisors.at(1 + Below(static_cast<int>(divisors.size()) - 1));
+            m_divisor =
+                Below(5) == 0 ? 1 : divisors.at(1 + Below(static_cast<int>(divisors.size()) - 1));
         }
-        const std::int64_t value = (field == "Edit3" ? *num : *den) / static_cast<std::int64_t>(m_divisor);
+        const std::int64_t value =
+            (field == "Edit3" ? *num : *den) / static_cast<std::int64_t>(m_divisor);
         return TypeInto(field, Written(value), true);
     }
 
@@ -498,12 +522,17 @@ private:
 
     QString RandomText()
     {
-        static const QStringList odd = {
-            "",  " ",    "   ",  "-",   "+",    "--1", "+-2",  "$",   "0x",     "x",
-            "X", "$ff",  "xG",   "0X1f", "1,5", "1.5", "½",    "²",   "é",      "à12",
-            "12ç", "Ê",  "€",    "abc", "ï",   "0",   "-0",   "00",  "2147483647", "2147483648",
-            "-2147483648", "-2147483649", "$FFFFFFFF", "$100000000", "$80000000", "4294967296",
-            "65536", "-65536", "1 2", "12 ", " 12", "ÿ", "漢"};
+        static const QStringList odd = {"",           " ",          "   ",         "-",
+                                        "+",          "--1",        "+-2",         "$",
+                                        "0x",         "x",          "X",           "$ff",
+                                        "xG",         "0X1f",       "1,5",         "1.5",
+                                        "½",          "²",          "é",           "à12",
+                                        "12ç",        "Ê",          "€",           "abc",
+                                        "ï",          "0",          "-0",          "00",
+                                        "2147483647", "2147483648", "-2147483648", "-2147483649",
+                                        "$FFFFFFFF",  "$100000000", "$80000000",   "4294967296",
+                                        "65536",      "-65536",     "1 2",         "12 ",
+                                        " 12",        "ÿ",          "漢"};
         switch (Below(6)) {
         case 0:
         case 1:
@@ -563,8 +592,13 @@ private:
             break;
         }
         case 3: { // pasted text may hold what no key types
-            static const QStringList pasted = {QString::fromUtf8("1\0002", 3), "12\t", "\t12",
-                                               "3\n", "2147483647", "１２", "-\u00a012"};
+            static const QStringList pasted = {QString::fromUtf8("1\0002", 3),
+                                               "12\t",
+                                               "\t12",
+                                               "3\n",
+                                               "2147483647",
+                                               "１２",
+                                               "-\u00a012"};
             const QString clip = Below(2) ? Pick(pasted) : typed;
             QApplication::clipboard()->setText(clip);
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -644,7 +678,8 @@ private:
         const QString from = Focused();
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
         const bool back = Below(3) == 0;
-        QTest::keyClick(target, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(target, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
         // Tab reaches only tab stops: never a result field.
         if (Focused() == "Edit11" || Focused() == "Edit14")
             m_problem = "Tab gave the focus to the result field " + Focused();
@@ -696,12 +731,17 @@ private:
     void ReadTheDraw()
     {
         const auto value = [this](const char *name) { return Label(name)->text().toInt(); };
-        const int n1 = value("Numer1"), d1 = value("Denom1"), n2 = value("Numer2"), d2 = value("Denom2");
-        const bool drawOk = d1 >= 2 && d1 <= 19 && d2 >= 2 && d2 <= 19 && n1 >= 1 && n1 <= 19 &&
-                            n2 >= 1 && n2 <= 19 && reference::GreatestDivisor(n1, d1) == 1 &&
-                            reference::GreatestDivisor(n2, d2) == 1 && (n1 * n2) % d1 != 0;
+        const int n1 = value("Numer1"), d1 = value("Denom1"), n2 = value("Numer2"),
+                  d2 = value("Denom2");
+        const bool drawOk = d1 >= 2 && d1 <= 19 && d2 >= 2 && d2 <= 19 && n1 >= 1 && n1 <= 19
+                            && n2 >= 1 && n2 <= 19 && reference::GreatestDivisor(n1, d1) == 1
+                            && reference::GreatestDivisor(n2, d2) == 1 && (n1 * n2) % d1 != 0;
         if (!drawOk)
-            m_problem = QStringLiteral("the draw %1/%2 x %3/%4 breaks its rules").arg(n1).arg(d1).arg(n2).arg(d2);
+            m_problem = QStringLiteral("the draw %1/%2 x %3/%4 breaks its rules")
+                            .arg(n1)
+                            .arg(d1)
+                            .arg(n2)
+                            .arg(d2);
         model.NewExercise(n1, d1, n2, d2);
         RollFactor();
         m_divisor = 0;
@@ -732,7 +772,8 @@ std::uint64_t SeedFromEnvironment()
     const qulonglong seed = qEnvironmentVariable("QUIBORANT_LEARNER_SEED").toULongLong(&ok);
     if (ok)
         return seed;
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000000u;
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())
+           % 1000000000u;
 }
 
 } // namespace
@@ -771,7 +812,8 @@ void TestLearner::learnerWhoDoesEverythingWrong()
         const Model::Stage before = learner.model.stage;
         recent.push_back(learner.Act());
         if (trace)
-            qInfo("%d: %s", i, qPrintable(recent.back() + " -> " + learner.model.boxes.join(" | ")));
+            qInfo("%d: %s", i,
+                  qPrintable(recent.back() + " -> " + learner.model.boxes.join(" | ")));
         if (recent.size() > 25)
             recent.pop_front();
         if (i % 64 == 0)
@@ -808,11 +850,11 @@ void TestLearner::learnerWhoDoesEverythingWrong()
     // The random actions must end exercises often and reach every verdict, or they test little.
     QVERIFY2(exercisesEnded >= actions / 200, qPrintable(QString::number(exercisesEnded)));
     if (actions >= 50000) {
-        for (const QString &box : {kRight, kWrong, kCannot, kIndeed, kCan, kNotEqual, kNotSimpler,
-                                   QStringLiteral("error: conversion"),
-                                   QStringLiteral("error: Division by zero."),
-                                   QStringLiteral("error: Floating point division by zero."),
-                                   QStringLiteral("error: Invalid floating point operation.")})
+        for (const QString &box :
+             {kRight, kWrong, kCannot, kIndeed, kCan, kNotEqual, kNotSimpler,
+              QStringLiteral("error: conversion"), QStringLiteral("error: Division by zero."),
+              QStringLiteral("error: Floating point division by zero."),
+              QStringLiteral("error: Invalid floating point operation.")})
             QVERIFY2(boxesSeen.count(box), qPrintable("never shown: " + box));
     }
 }

@@ -103,7 +103,8 @@ void TestNumbers::intToStr_data()
     QTest::newRow("42") << qint64{42} << "42";
     QTest::newRow("negative") << qint64{-12} << "-12";
     QTest::newRow("no grouping") << qint64{4294967296} << "4294967296";
-    QTest::newRow("64-bit smallest") << std::numeric_limits<qint64>::min() << "-9223372036854775808";
+    QTest::newRow("64-bit smallest")
+        << std::numeric_limits<qint64>::min() << "-9223372036854775808";
 }
 
 void TestNumbers::intToStr()
@@ -119,22 +120,34 @@ void TestNumbers::quotientToStr_data()
     QTest::addColumn<int>("b");
     QTest::addColumn<QString>("comma");
     QTest::addColumn<QString>("point");
-    QTest::newRow("10 / 4") << 10 << 4 << "2,5" << "2.5";
-    QTest::newRow("1 / 3") << 1 << 3 << "0,333333333333333" << "0.333333333333333";
-    QTest::newRow("2 / 3") << 2 << 3 << "0,666666666666667" << "0.666666666666667";
-    QTest::newRow("8 / 2") << 8 << 2 << "4" << "4";
-    QTest::newRow("0 / 5") << 0 << 5 << "0" << "0";
-    QTest::newRow("0 / -5") << 0 << -5 << "0" << "0";
-    QTest::newRow("-7 / 2") << -7 << 2 << "-3,5" << "-3.5";
-    QTest::newRow("1 / 100000") << 1 << 100000 << "1E-5" << "1E-5";
-    QTest::newRow("1 / 10000") << 1 << 10000 << "0,0001" << "0.0001";
-    QTest::newRow("3 / 200000") << 3 << 200000 << "1,5E-5" << "1.5E-5";
+    QTest::newRow("10 / 4") << 10 << 4 << "2,5"
+                            << "2.5";
+    QTest::newRow("1 / 3") << 1 << 3 << "0,333333333333333"
+                           << "0.333333333333333";
+    QTest::newRow("2 / 3") << 2 << 3 << "0,666666666666667"
+                           << "0.666666666666667";
+    QTest::newRow("8 / 2") << 8 << 2 << "4"
+                           << "4";
+    QTest::newRow("0 / 5") << 0 << 5 << "0"
+                           << "0";
+    QTest::newRow("0 / -5") << 0 << -5 << "0"
+                            << "0";
+    QTest::newRow("-7 / 2") << -7 << 2 << "-3,5"
+                            << "-3.5";
+    QTest::newRow("1 / 100000") << 1 << 100000 << "1E-5"
+                                << "1E-5";
+    QTest::newRow("1 / 10000") << 1 << 10000 << "0,0001"
+                               << "0.0001";
+    QTest::newRow("3 / 200000") << 3 << 200000 << "1,5E-5"
+                                << "1.5E-5";
     QTest::newRow("1 / 2147483647") << 1 << 2147483647 << "4,6566128752458E-10"
                                     << "4.6566128752458E-10";
-    QTest::newRow("largest / 1") << 2147483647 << 1 << "2147483647" << "2147483647";
+    QTest::newRow("largest / 1") << 2147483647 << 1 << "2147483647"
+                                 << "2147483647";
     QTest::newRow("smallest / -1") << std::numeric_limits<int>::min() << -1 << "2147483648"
                                    << "2147483648";
-    QTest::newRow("1000 / 7") << 1000 << 7 << "142,857142857143" << "142.857142857143";
+    QTest::newRow("1000 / 7") << 1000 << 7 << "142,857142857143"
+                              << "142.857142857143";
 }
 
 void TestNumbers::quotientToStr()

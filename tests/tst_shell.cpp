@@ -68,10 +68,14 @@ void TestShell::applicationTitle_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/quiborant" << "quiborant";
-    QTest::newRow("upper case with extension") << "C:/Jeux/QUIBORANT.EXE" << "Quiborant";
-    QTest::newRow("cut at the first dot") << "/opt/Quib.Orant.bin" << "Quib";
-    QTest::newRow("one letter") << "/bin/Q" << "Q";
+    QTest::newRow("plain") << "/usr/bin/quiborant"
+                           << "quiborant";
+    QTest::newRow("upper case with extension") << "C:/Jeux/QUIBORANT.EXE"
+                                               << "Quiborant";
+    QTest::newRow("cut at the first dot") << "/opt/Quib.Orant.bin"
+                                          << "Quib";
+    QTest::newRow("one letter") << "/bin/Q"
+                                << "Q";
 }
 
 void TestShell::applicationTitle()
@@ -85,12 +89,18 @@ void TestShell::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ends in a letter") << "Division by zero" << "Division by zero.";
-    QTest::newRow("ends in a dot") << "Done." << "Done.";
-    QTest::newRow("ends in an apostrophe") << "'x'" << "'x'";
-    QTest::newRow("ends in a digit") << "Error 7" << "Error 7.";
-    QTest::newRow("ends in !") << "Oops!" << "Oops!";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("ends in a letter") << "Division by zero"
+                                      << "Division by zero.";
+    QTest::newRow("ends in a dot") << "Done."
+                                   << "Done.";
+    QTest::newRow("ends in an apostrophe") << "'x'"
+                                           << "'x'";
+    QTest::newRow("ends in a digit") << "Error 7"
+                                     << "Error 7.";
+    QTest::newRow("ends in !") << "Oops!"
+                               << "Oops!";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestShell::errorBoxText()
@@ -110,13 +120,12 @@ void TestShell::guardReportsEveryError_data()
     QTest::newRow("conversion of a text holding a NUL")
         << std::function<void()>([] { throw EConvertError(std::string("1\0 2", 4)); })
         << "error: '" + QString::fromUtf8("1\0 2", 4) + "' is not a valid integer value.";
-    QTest::newRow("division by zero") << std::function<void()>([] { throw EDivByZero(); })
-                                      << "error: Division by zero.";
+    QTest::newRow("division by zero")
+        << std::function<void()>([] { throw EDivByZero(); }) << "error: Division by zero.";
     QTest::newRow("other standard error")
-        << std::function<void()>([] { throw std::length_error("too long"); })
-        << "error: too long.";
-    QTest::newRow("not a standard error") << std::function<void()>([] { throw 42; })
-                                          << "error: Unknown error.";
+        << std::function<void()>([] { throw std::length_error("too long"); }) << "error: too long.";
+    QTest::newRow("not a standard error")
+        << std::function<void()>([] { throw 42; }) << "error: Unknown error.";
 }
 
 void TestShell::guardReportsEveryError()
@@ -151,7 +160,8 @@ void TestShell::readIntReadsTheWholeField()
         ReadInt(&field);
         QFAIL("the text was accepted");
     } catch (const EConvertError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("'42 é' is not a valid integer value"));
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("'42 é' is not a valid integer value"));
     }
     QCOMPARE(field.text(), QStringLiteral("42 é"));
 }
@@ -179,8 +189,9 @@ void TestShell::messageBox()
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(seen.modal);
     // Centred on the screen, not over the window in its corner (a few pixels of frame aside).
-    QVERIFY2(qAbs(seen.centreOffset.x()) <= 4 && qAbs(seen.centreOffset.y()) <= 4,
-             qPrintable(QStringLiteral("%1, %2").arg(seen.centreOffset.x()).arg(seen.centreOffset.y())));
+    QVERIFY2(
+        qAbs(seen.centreOffset.x()) <= 4 && qAbs(seen.centreOffset.y()) <= 4,
+        qPrintable(QStringLiteral("%1, %2").arg(seen.centreOffset.x()).arg(seen.centreOffset.y())));
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -40,7 +40,8 @@ class TestStartup : public QObject
 private slots:
     void iconLoadsNoImagePlugin()
     {
-        QVERIFY2(Mapped(QStringLiteral("/imageformats/")).isEmpty(), "an image plug-in was loaded before the test");
+        QVERIFY2(Mapped(QStringLiteral("/imageformats/")).isEmpty(),
+                 "an image plug-in was loaded before the test");
         SetWindowIcon();
         const QIcon icon = QApplication::windowIcon();
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));
@@ -79,11 +80,12 @@ private slots:
     {
         QFETCH(int, size);
         SetWindowIcon();
-        const QImage shown = QApplication::windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
-        const QImage picture =
-            QImage(QStringLiteral(QUIBORANT_ICONS "/quiborant-%1.png").arg(size)).convertToFormat(
-                QImage::Format_ARGB32_Premultiplied);
+        const QImage shown = QApplication::windowIcon()
+                                 .pixmap(QSize(size, size))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage picture = QImage(QStringLiteral(QUIBORANT_ICONS "/quiborant-%1.png").arg(size))
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!picture.isNull());
         QCOMPARE(shown.size(), picture.size());
         QCOMPARE(shown, picture);

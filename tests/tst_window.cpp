@@ -19,11 +19,12 @@ namespace {
 
 // Controls that show whatever the stage: the introduction, "Quitter", the calculators and the
 // (empty until the first draw) number labels.
-const QStringList kAlwaysShown = {
-    "Label11", "Label13", "Button2", "sos",    "Label12", "Label10", "Button3",
-    "Edit9",   "Edit10",  "Edit11",  "GroupBox1", "Label14", "Label15", "Button4",
-    "Edit12",  "Edit13",  "Edit14",  "Numer1", "Denom1",  "Numer2",  "Denom2"};
-const QStringList kExerciseRow = {"Label1", "Label2", "Label5", "Label6", "sign1", "Edit1", "Edit2"};
+const QStringList kAlwaysShown = {"Label11", "Label13", "Button2", "sos",    "Label12",   "Label10",
+                                  "Button3", "Edit9",   "Edit10",  "Edit11", "GroupBox1", "Label14",
+                                  "Label15", "Button4", "Edit12",  "Edit13", "Edit14",    "Numer1",
+                                  "Denom1",  "Numer2",  "Denom2"};
+const QStringList kExerciseRow = {"Label1", "Label2", "Label5", "Label6",
+                                  "sign1",  "Edit1",  "Edit2"};
 const QStringList kSimplifiedRow = {"sign2", "Edit3", "Label3", "Edit4"};
 
 // The controls a learner sees at each stage of an exercise.
@@ -36,7 +37,8 @@ QStringList Stage(const QString &stage)
     if (stage == "product")
         return shown << "valid";
     if (stage == "choice")
-        return shown << "more" << "nomore";
+        return shown << "more"
+                     << "nomore";
     if (stage == "simplification")
         return shown << kSimplifiedRow << "valid";
     if (stage == "ended")
@@ -52,8 +54,8 @@ class Learner
 public:
     Learner()
     {
-        auto random = std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{
-            1, 5, 1, 4, 1, 5, 1, 4, 1, 5, 1, 4});
+        auto random = std::make_unique<ScriptedRandom>(
+            std::deque<std::uint32_t>{1, 5, 1, 4, 1, 5, 1, 4, 1, 5, 1, 4});
         form = std::make_unique<TFm>(&dialogs, std::move(random));
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -74,9 +76,8 @@ public:
     {
         QWidget *control = Find(name);
         // A radio button is clicked on its round indicator.
-        const QPoint at = qobject_cast<QRadioButton *>(control)
-                              ? QPoint(6, control->height() / 2)
-                              : control->rect().center();
+        const QPoint at = qobject_cast<QRadioButton *>(control) ? QPoint(6, control->height() / 2)
+                                                                : control->rect().center();
         QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
     }
 
@@ -106,8 +107,8 @@ public:
     {
         QStringList shown;
         for (QWidget *child : form->findChildren<QWidget *>()) {
-            if (!child->objectName().isEmpty() && child->isVisibleTo(form.get()) &&
-                !child->objectName().startsWith("qt_"))
+            if (!child->objectName().isEmpty() && child->isVisibleTo(form.get())
+                && !child->objectName().startsWith("qt_"))
                 shown << child->objectName();
         }
         shown.sort();
@@ -171,7 +172,8 @@ void TestWindow::startState()
     for (const char *label : {"Numer1", "Denom1", "Numer2", "Denom2"})
         QCOMPARE(learner.Text(label), QString());
     QCOMPARE(learner.form->windowTitle(), QStringLiteral("QUIBORANT"));
-    QCOMPARE(learner.Text("Label11"), QStringLiteral("Entraînez-vous à calculer des produits de fractions."));
+    QCOMPARE(learner.Text("Label11"),
+             QStringLiteral("Entraînez-vous à calculer des produits de fractions."));
     QCOMPARE(learner.Text("Label13"), QStringLiteral("Cliquez sur Nouveau Calcul pour commencer."));
     QCOMPARE(learner.form->Exercise().productStep, false);
     QVERIFY(learner.dialogs.shown.isEmpty());
@@ -183,21 +185,38 @@ void TestWindow::layout_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Button1") << "Button1" << "Fm" << QRect(352, 16, 97, 25) << "Nouveau calcul";
-    QTest::newRow("Button2") << "Button2" << "Fm" << QRect(464, 16, 89, 25) << "Quitter";
-    QTest::newRow("valid") << "valid" << "Fm" << QRect(432, 120, 73, 25) << "Valider";
-    QTest::newRow("Edit1") << "Edit1" << "Fm" << QRect(149, 104, 41, 26) << "";
-    QTest::newRow("Edit4") << "Edit4" << "Fm" << QRect(221, 144, 41, 26) << "";
-    QTest::newRow("Numer1") << "Numer1" << "Fm" << QRect(32, 112, 41, 18) << "";
-    QTest::newRow("Denom2") << "Denom2" << "Fm" << QRect(88, 144, 41, 18) << "";
-    QTest::newRow("sos") << "sos" << "Fm" << QRect(8, 272, 273, 65) << "Calculette à multiplication";
-    QTest::newRow("GroupBox1") << "GroupBox1" << "Fm" << QRect(296, 272, 273, 65) << "Calculette à division";
-    QTest::newRow("Button3") << "Button3" << "sos" << QRect(200, 24, 57, 25) << "Exécuter";
-    QTest::newRow("Button4") << "Button4" << "GroupBox1" << QRect(200, 24, 57, 25) << "Exécuter";
-    QTest::newRow("Edit11 on the window") << "Edit11" << "Fm" << QRect(152, 296, 49, 26) << "";
-    QTest::newRow("Edit14 on the window") << "Edit14" << "Fm" << QRect(440, 296, 49, 26) << "";
-    QTest::newRow("more") << "more" << "Fm" << QRect(152, 192, 305, 17) << "Je peux proposer une forme simplifiée";
-    QTest::newRow("nomore") << "nomore" << "Fm" << QRect(152, 224, 297, 17) << "Je ne peux pas proposer une forme simplifiée";
+    QTest::newRow("Button1") << "Button1"
+                             << "Fm" << QRect(352, 16, 97, 25) << "Nouveau calcul";
+    QTest::newRow("Button2") << "Button2"
+                             << "Fm" << QRect(464, 16, 89, 25) << "Quitter";
+    QTest::newRow("valid") << "valid"
+                           << "Fm" << QRect(432, 120, 73, 25) << "Valider";
+    QTest::newRow("Edit1") << "Edit1"
+                           << "Fm" << QRect(149, 104, 41, 26) << "";
+    QTest::newRow("Edit4") << "Edit4"
+                           << "Fm" << QRect(221, 144, 41, 26) << "";
+    QTest::newRow("Numer1") << "Numer1"
+                            << "Fm" << QRect(32, 112, 41, 18) << "";
+    QTest::newRow("Denom2") << "Denom2"
+                            << "Fm" << QRect(88, 144, 41, 18) << "";
+    QTest::newRow("sos") << "sos"
+                         << "Fm" << QRect(8, 272, 273, 65) << "Calculette à multiplication";
+    QTest::newRow("GroupBox1") << "GroupBox1"
+                               << "Fm" << QRect(296, 272, 273, 65) << "Calculette à division";
+    QTest::newRow("Button3") << "Button3"
+                             << "sos" << QRect(200, 24, 57, 25) << "Exécuter";
+    QTest::newRow("Button4") << "Button4"
+                             << "GroupBox1" << QRect(200, 24, 57, 25) << "Exécuter";
+    QTest::newRow("Edit11 on the window") << "Edit11"
+                                          << "Fm" << QRect(152, 296, 49, 26) << "";
+    QTest::newRow("Edit14 on the window") << "Edit14"
+                                          << "Fm" << QRect(440, 296, 49, 26) << "";
+    QTest::newRow("more") << "more"
+                          << "Fm" << QRect(152, 192, 305, 17)
+                          << "Je peux proposer une forme simplifiée";
+    QTest::newRow("nomore") << "nomore"
+                            << "Fm" << QRect(152, 224, 297, 17)
+                            << "Je ne peux pas proposer une forme simplifiée";
 }
 
 void TestWindow::layout()
@@ -221,7 +240,8 @@ void TestWindow::layout()
         shown = learner.Text(name);
     QCOMPARE(shown, text);
     // Every control lies whole inside the window.
-    QVERIFY(learner.form->rect().contains(control->mapTo(learner.form.get(), control->rect().bottomRight())));
+    QVERIFY(learner.form->rect().contains(
+        control->mapTo(learner.form.get(), control->rect().bottomRight())));
 }
 
 void TestWindow::newExerciseShowsTheFractions()
@@ -269,7 +289,8 @@ void TestWindow::exercise_data()
 
     const QString right = "Bonne réponse !";
     const QString wrong = "Non, calcul à revoir.";
-    const QString cannot = "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.";
+    const QString cannot =
+        "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.";
     const QString indeed = "En effet, vous pouvez passer à un autre calcul.";
     const QString can = "Erreur, cette fraction peut être simplifiée";
     const QString notEqual = "Les fractions ne sont pas égales.";
@@ -282,7 +303,8 @@ void TestWindow::exercise_data()
         << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "nomore"}
         << QStringList{right, indeed} << "ended";
     QTest::newRow("10/21 accepted: the choice is asked")
-        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid"} << QStringList{right} << "choice";
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid"} << QStringList{right}
+        << "choice";
     QTest::newRow("wrong product, then right")
         << QStringList{"Button1", "Edit1 10", "Edit2 20", "valid", "Edit2 21", "valid"}
         << QStringList{wrong, right} << "choice";
@@ -296,38 +318,45 @@ void TestWindow::exercise_data()
     QTest::newRow("-10/-21 is right") << QStringList{"Button1", "Edit1 -10", "Edit2 -21", "valid"}
                                       << QStringList{right} << "choice";
     QTest::newRow("20/42, nomore, then 10/21")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 10", "Edit4 21", "valid"}
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
+                       "nomore",  "Edit3 10", "Edit4 21", "valid"}
         << QStringList{right, can, right} << "ended simplified";
     QTest::newRow("20/42, more: no message, the row is shown")
         << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more"} << QStringList{right}
         << "simplification";
     QTest::newRow("20/42, more, then 10/21")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 10", "Edit4 21", "valid"}
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
+                       "more",    "Edit3 10", "Edit4 21", "valid"}
         << QStringList{right, right} << "ended simplified";
     QTest::newRow("simplified 20/42 again is not simpler")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 20", "Edit4 42", "valid"}
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
+                       "nomore",  "Edit3 20", "Edit4 42", "valid"}
         << QStringList{right, can, notSimpler} << "simplification";
     QTest::newRow("simplified 10/20 is not equal")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 10", "Edit4 20", "valid"}
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
+                       "nomore",  "Edit3 10", "Edit4 20", "valid"}
         << QStringList{right, can, notEqual} << "simplification";
     QTest::newRow("simplified 30/63 is not simpler")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 30", "Edit4 63", "valid"}
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
+                       "nomore",  "Edit3 30", "Edit4 63", "valid"}
         << QStringList{right, can, notSimpler} << "simplification";
     QTest::newRow("mistakes, then the simplified answer")
-        << QStringList{"Button1", "Edit1 40", "Edit2 84", "valid", "more", "Edit3 10", "Edit4 20",
-                       "valid", "Edit3 40", "Edit4 84", "valid", "Edit4 42", "Edit3 20", "valid"}
+        << QStringList{"Button1",  "Edit1 40", "Edit2 84", "valid",    "more",
+                       "Edit3 10", "Edit4 20", "valid",    "Edit3 40", "Edit4 84",
+                       "valid",    "Edit4 42", "Edit3 20", "valid"}
         << QStringList{right, notEqual, notSimpler, right} << "ended simplified";
     QTest::newRow("-20/-42 can be simplified")
-        << QStringList{"Button1", "Edit1 -20", "Edit2 -42", "valid", "nomore", "Edit3 -10",
-                       "Edit4 -21", "valid"}
+        << QStringList{"Button1", "Edit1 -20", "Edit2 -42", "valid",
+                       "nomore",  "Edit3 -10", "Edit4 -21", "valid"}
         << QStringList{right, can, right} << "ended simplified";
     QTest::newRow("-2/-12 than -1/-6 is not simpler")
-        << QStringList{"Button1", "Edit1 -20", "Edit2 -42", "valid", "more", "Edit3 -40",
-                       "Edit4 -84", "valid"}
+        << QStringList{"Button1", "Edit1 -20", "Edit2 -42", "valid",
+                       "more",    "Edit3 -40", "Edit4 -84", "valid"}
         << QStringList{right, notSimpler} << "simplification";
     QTest::newRow("simplified row comes back empty")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 10", "Edit4 21",
-                       "valid", "Button1", "Edit1 20", "Edit2 42", "valid", "more", "valid"}
+        << QStringList{"Button1",  "Edit1 20", "Edit2 42", "valid",   "more",
+                       "Edit3 10", "Edit4 21", "valid",    "Button1", "Edit1 20",
+                       "Edit2 42", "valid",    "more",     "valid"}
         << QStringList{right, right, right, "error: '' is not a valid integer value."}
         << "simplification";
     QTest::newRow("empty Edit2 is named first")
@@ -342,7 +371,8 @@ void TestWindow::exercise_data()
     QTest::newRow("hexadecimal answer") << QStringList{"Button1", "Edit1 $a", "Edit2 0x15", "valid"}
                                         << QStringList{right} << "choice";
     QTest::newRow("Edit4 is read before Edit3")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 x", "Edit4 y", "valid"}
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
+                       "more",    "Edit3 x",  "Edit4 y",  "valid"}
         << QStringList{right, "error: 'y' is not a valid integer value."} << "simplification";
     QTest::newRow("product changed after acceptance is what the choice sees")
         << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 20", "Edit2 42", "nomore"}
@@ -391,8 +421,9 @@ void TestWindow::radioButtonStaysCheckedAfterAnError()
     learner.Type("Edit2", "65536");
     learner.Type("Edit1", "3");
     learner.Click("more");
-    QCOMPARE(learner.dialogs.Take(),
-             QStringList{"Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."});
+    QCOMPARE(
+        learner.dialogs.Take(),
+        QStringList{"Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."});
     QCOMPARE(learner.Shown(), Sorted(Stage("ended")));
     QVERIFY(!more->isChecked() && !nomore->isChecked());
 }
@@ -418,18 +449,37 @@ void TestWindow::multiplication_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("6 x 7") << "6" << "7" << "42" << QStringList{};
-    QTest::newRow("-3 x 4") << "-3" << "4" << "-12" << QStringList{};
-    QTest::newRow("65536 x 65536 is exact") << "65536" << "65536" << "4294967296" << QStringList{};
-    QTest::newRow("2147483647 x 2 is exact") << "2147483647" << "2" << "4294967294" << QStringList{};
-    QTest::newRow("empty first field, second unread") << "" << "abc" << "" << QStringList{};
-    QTest::newRow("empty second field") << "5" << "" << "" << QStringList{};
-    QTest::newRow("blanks only") << "  " << "2" << "old"
+    QTest::newRow("6 x 7") << "6"
+                           << "7"
+                           << "42" << QStringList{};
+    QTest::newRow("-3 x 4") << "-3"
+                            << "4"
+                            << "-12" << QStringList{};
+    QTest::newRow("65536 x 65536 is exact") << "65536"
+                                            << "65536"
+                                            << "4294967296" << QStringList{};
+    QTest::newRow("2147483647 x 2 is exact") << "2147483647"
+                                             << "2"
+                                             << "4294967294" << QStringList{};
+    QTest::newRow("empty first field, second unread") << ""
+                                                      << "abc"
+                                                      << "" << QStringList{};
+    QTest::newRow("empty second field") << "5"
+                                        << ""
+                                        << "" << QStringList{};
+    QTest::newRow("blanks only") << "  "
+                                 << "2"
+                                 << "old"
                                  << QStringList{"error: '  ' is not a valid integer value."};
-    QTest::newRow("first field read first") << "a" << "b" << "old"
-                                            << QStringList{"error: 'a' is not a valid integer value."};
-    QTest::newRow("out of range") << "2" << "2147483648" << "old"
-                                  << QStringList{"error: '2147483648' is not a valid integer value."};
+    QTest::newRow("first field read first")
+        << "a"
+        << "b"
+        << "old" << QStringList{"error: 'a' is not a valid integer value."};
+    QTest::newRow("out of range") << "2"
+                                  << "2147483648"
+                                  << "old"
+                                  << QStringList{
+                                         "error: '2147483648' is not a valid integer value."};
 }
 
 void TestWindow::multiplication()
@@ -456,22 +506,46 @@ void TestWindow::division_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<QString>("result"); // with "," standing for the user's separator
     QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("10 / 4") << "10" << "4" << "2,5" << QStringList{};
-    QTest::newRow("1 / 3") << "1" << "3" << "0,333333333333333" << QStringList{};
-    QTest::newRow("2 / 3") << "2" << "3" << "0,666666666666667" << QStringList{};
-    QTest::newRow("8 / 2") << "8" << "2" << "4" << QStringList{};
-    QTest::newRow("0 / 5") << "0" << "5" << "0" << QStringList{};
-    QTest::newRow("-7 / 2") << "-7" << "2" << "-3,5" << QStringList{};
-    QTest::newRow("1 / 100000") << "1" << "100000" << "1E-5" << QStringList{};
-    QTest::newRow("1 / 10000") << "1" << "10000" << "0,0001" << QStringList{};
-    QTest::newRow("empty dividend") << "" << "x" << "" << QStringList{};
-    QTest::newRow("empty divisor") << "3" << "" << "" << QStringList{};
-    QTest::newRow("5 / 0") << "5" << "0" << "old"
-                           << QStringList{"error: Floating point division by zero."};
-    QTest::newRow("0 / 0") << "0" << "0" << "old"
-                           << QStringList{"error: Invalid floating point operation."};
-    QTest::newRow("decimal comma refused") << "2,5" << "1" << "old"
-                                           << QStringList{"error: '2,5' is not a valid integer value."};
+    QTest::newRow("10 / 4") << "10"
+                            << "4"
+                            << "2,5" << QStringList{};
+    QTest::newRow("1 / 3") << "1"
+                           << "3"
+                           << "0,333333333333333" << QStringList{};
+    QTest::newRow("2 / 3") << "2"
+                           << "3"
+                           << "0,666666666666667" << QStringList{};
+    QTest::newRow("8 / 2") << "8"
+                           << "2"
+                           << "4" << QStringList{};
+    QTest::newRow("0 / 5") << "0"
+                           << "5"
+                           << "0" << QStringList{};
+    QTest::newRow("-7 / 2") << "-7"
+                            << "2"
+                            << "-3,5" << QStringList{};
+    QTest::newRow("1 / 100000") << "1"
+                                << "100000"
+                                << "1E-5" << QStringList{};
+    QTest::newRow("1 / 10000") << "1"
+                               << "10000"
+                               << "0,0001" << QStringList{};
+    QTest::newRow("empty dividend") << ""
+                                    << "x"
+                                    << "" << QStringList{};
+    QTest::newRow("empty divisor") << "3"
+                                   << ""
+                                   << "" << QStringList{};
+    QTest::newRow("5 / 0") << "5"
+                           << "0"
+                           << "old" << QStringList{"error: Floating point division by zero."};
+    QTest::newRow("0 / 0") << "0"
+                           << "0"
+                           << "old" << QStringList{"error: Invalid floating point operation."};
+    QTest::newRow("decimal comma refused")
+        << "2,5"
+        << "1"
+        << "old" << QStringList{"error: '2,5' is not a valid integer value."};
 }
 
 void TestWindow::division()
@@ -481,7 +555,8 @@ void TestWindow::division()
     QFETCH(QString, result);
     QFETCH(QStringList, boxes);
     // The test runs once under a French locale and once under an English one.
-    const bool french = qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LANG")).startsWith("fr");
+    const bool french =
+        qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LANG")).startsWith("fr");
     const QString separator = french ? "," : ".";
     QCOMPARE(QLocale::system().decimalPoint(), separator);
     Learner learner;
@@ -588,7 +663,8 @@ void TestWindow::quitEndsTheProgram_data()
     QTest::newRow("at start") << QStringList{};
     QTest::newRow("product awaited") << QStringList{"Button1", "Edit1 3"};
     QTest::newRow("choice") << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid"};
-    QTest::newRow("simplification") << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more"};
+    QTest::newRow("simplification")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more"};
 }
 
 void TestWindow::quitEndsTheProgram()

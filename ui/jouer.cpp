@@ -133,7 +133,8 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
     Q_UNUSED(accessibleWindow);
     SetPixelSize(this, 11);
     if (!m_dialogs)
-        m_dialogs = &m_messageBoxes.emplace(this, ApplicationTitle(QCoreApplication::applicationFilePath()));
+        m_dialogs = &m_messageBoxes.emplace(
+            this, ApplicationTitle(QCoreApplication::applicationFilePath()));
     // A field lays out its empty text in the application's font as it is made, before it takes
     // the window's: with the window's font standing in meanwhile, the start loads one typeface
     // instead of two. The message boxes keep the application's own font.
@@ -161,9 +162,11 @@ void TFm::CreateControls()
     Label3 = Caption(this, "Label3", 220, 124, bar7);
     Label5 = Caption(this, "Label5", 92, 124, bar5);
     Numer1 = Number(this, "Numer1", 32, 112, QStringLiteral("Numérateur de la première fraction"));
-    Denom1 = Number(this, "Denom1", 32, 144, QStringLiteral("Dénominateur de la première fraction"));
+    Denom1 =
+        Number(this, "Denom1", 32, 144, QStringLiteral("Dénominateur de la première fraction"));
     Numer2 = Number(this, "Numer2", 88, 112, QStringLiteral("Numérateur de la deuxième fraction"));
-    Denom2 = Number(this, "Denom2", 88, 144, QStringLiteral("Dénominateur de la deuxième fraction"));
+    Denom2 =
+        Number(this, "Denom2", 88, 144, QStringLiteral("Dénominateur de la deuxième fraction"));
     Label6 = Caption(this, "Label6", 134, 123, QStringLiteral("="), 16);
     sign1 = Caption(this, "sign1", 78, 123, QStringLiteral("x"), 16);
     sign2 = Caption(this, "sign2", 198, 123, QStringLiteral("="), 16);
@@ -174,16 +177,17 @@ void TFm::CreateControls()
     // The descriptions say what Enter does in each field.
     const QString toDenominator = QStringLiteral("Entrée passe au dénominateur");
     const QString toCheck = QStringLiteral("Entrée fait vérifier la réponse");
-    Edit1 = Field(this, "Edit1", 149, 104, 41, QStringLiteral("Numérateur du produit"), toDenominator);
+    Edit1 =
+        Field(this, "Edit1", 149, 104, 41, QStringLiteral("Numérateur du produit"), toDenominator);
     Button1 = Button(this, "Button1", 352, 16, 97, QStringLiteral("Nouveau calcul"),
                      QStringLiteral("Tire deux nouvelles fractions à multiplier"));
     Button2 = Button(this, "Button2", 464, 16, 89, QStringLiteral("Quitter"),
                      QStringLiteral("Ferme QUIBORANT"));
     Edit2 = Field(this, "Edit2", 149, 144, 41, QStringLiteral("Dénominateur du produit"), toCheck);
-    Edit3 = Field(this, "Edit3", 221, 104, 41, QStringLiteral("Numérateur de la fraction simplifiée"),
-                  toDenominator);
-    Edit4 = Field(this, "Edit4", 221, 144, 41, QStringLiteral("Dénominateur de la fraction simplifiée"),
-                  toCheck);
+    Edit3 = Field(this, "Edit3", 221, 104, 41,
+                  QStringLiteral("Numérateur de la fraction simplifiée"), toDenominator);
+    Edit4 = Field(this, "Edit4", 221, 144, 41,
+                  QStringLiteral("Dénominateur de la fraction simplifiée"), toCheck);
     valid = Button(this, "valid", 432, 120, 73, QStringLiteral("Valider"),
                    QStringLiteral("Vérifie la réponse tapée"));
 
@@ -218,7 +222,8 @@ void TFm::CreateControls()
     nomore = Create<QRadioButton>(this, "nomore", 152, 224, 297, 17);
     nomore->setText(QStringLiteral("Je ne peux pas proposer une forme simplifiée"));
     for (QRadioButton *choice : {more, nomore})
-        choice->setAccessibleDescription(QStringLiteral("La fraction tapée pour le produit peut-elle être simplifiée ?"));
+        choice->setAccessibleDescription(
+            QStringLiteral("La fraction tapée pour le produit peut-elle être simplifiée ?"));
 
     // The signs read as words; the bars say nothing a screen reader should repeat.
     sign1->setAccessibleName(QStringLiteral("multiplié par"));
@@ -230,9 +235,9 @@ void TFm::CreateControls()
         bar->setAccessibleName(QStringLiteral("barre de fraction"));
 
     // The start state: only the introduction, the two buttons and the calculators show.
-    for (QWidget *hidden : std::initializer_list<QWidget *>{
-             Label1, Label2, Label3, Label5, Label6, sign1, sign2, Edit1, Edit2, Edit3, Edit4,
-             valid, more, nomore})
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *>{Label1, Label2, Label3, Label5, Label6, sign1, sign2,
+                                          Edit1, Edit2, Edit3, Edit4, valid, more, nomore})
         hidden->setVisible(false);
 
     // The calculators' fields lie inside the group boxes' frames but belong to the window, so
@@ -248,7 +253,8 @@ void TFm::CreateControls()
 
 void TFm::OnClick(QPushButton *button, void (TFm::*handler)())
 {
-    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded(*m_dialogs, [&] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { Guarded(*m_dialogs, [&] { (this->*handler)(); }); });
 }
 
 // A radio button's handler runs only when it becomes checked, by the learner or by code.
@@ -412,7 +418,8 @@ void TFm::moreClick()
     const std::int32_t den = ReadInt(Edit2);
     const std::int32_t num = ReadInt(Edit1);
     if (Gcd(num, den) == 1) {
-        Message(QStringLiteral("Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."));
+        Message(QStringLiteral(
+            "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."));
         Button1->show();
         Button1->setFocus(Qt::OtherFocusReason);
     } else {

@@ -32,7 +32,8 @@ QString NameOf(QObject *object)
 std::unique_ptr<TFm> Form(RecordingDialogs &dialogs)
 {
     auto form = std::make_unique<TFm>(
-        &dialogs, std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1, 5, 1, 4, 1, 2, 0, 4}));
+        &dialogs,
+        std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1, 5, 1, 4, 1, 2, 0, 4}));
     form->show();
     return form;
 }
@@ -101,9 +102,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
         for (const Named &control : kControls)
-            QTest::newRow(control.control) << QString::fromLatin1(control.control)
-                                           << QString::fromUtf8(control.name)
-                                           << QString::fromUtf8(control.description);
+            QTest::newRow(control.control)
+                << QString::fromLatin1(control.control) << QString::fromUtf8(control.name)
+                << QString::fromUtf8(control.description);
     }
 
     void everyControlIsNamed()
