@@ -7,6 +7,7 @@
 #include "fakes.hpp"
 #include "jouer.hpp"
 #include "reference.hpp"
+#include "stages.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,13 +48,6 @@ const QStringList kControls = {"Label1",  "Label2", "Label3",  "Label5",    "Num
                                "Button4", "Edit12", "Edit13",  "Edit14",    "more",    "nomore"};
 const QStringList kFields = {"Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit9",
                              "Edit10", "Edit11", "Edit12", "Edit13", "Edit14"};
-const QStringList kAlwaysShown = {"Label11", "Label13", "Button2", "sos",    "Label12",   "Label10",
-                                  "Button3", "Edit9",   "Edit10",  "Edit11", "GroupBox1", "Label14",
-                                  "Label15", "Button4", "Edit12",  "Edit13", "Edit14",    "Numer1",
-                                  "Denom1",  "Numer2",  "Denom2"};
-const QStringList kExerciseRow = {"Label1", "Label2", "Label5", "Label6",
-                                  "sign1",  "Edit1",  "Edit2"};
-const QStringList kSimplifiedRow = {"sign2", "Edit3", "Label3", "Edit4"};
 
 // The window's random source, seeded from the learner's seed so that a run replays.
 class SeededRandom final : public RandomSource

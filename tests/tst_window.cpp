@@ -1,6 +1,7 @@
 // The window driven as a learner drives it: clicks, typing and keys, the boxes recorded.
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "stages.hpp"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -16,16 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Controls that show whatever the stage: the introduction, "Quitter", the calculators and the
-// (empty until the first draw) number labels.
-const QStringList kAlwaysShown = {"Label11", "Label13", "Button2", "sos",    "Label12",   "Label10",
-                                  "Button3", "Edit9",   "Edit10",  "Edit11", "GroupBox1", "Label14",
-                                  "Label15", "Button4", "Edit12",  "Edit13", "Edit14",    "Numer1",
-                                  "Denom1",  "Numer2",  "Denom2"};
-const QStringList kExerciseRow = {"Label1", "Label2", "Label5", "Label6",
-                                  "sign1",  "Edit1",  "Edit2"};
-const QStringList kSimplifiedRow = {"sign2", "Edit3", "Label3", "Edit4"};
 
 // The controls a learner sees at each stage of an exercise.
 QStringList Stage(const QString &stage)

@@ -388,8 +388,21 @@ void TFm::validClick()
     more->hide();
     nomore->hide();
     valid->hide();
+    ShowNewExerciseButton();
+}
+
+void TFm::ShowNewExerciseButton()
+{
     Button1->show();
     Button1->setFocus(Qt::OtherFocusReason);
+}
+
+// Whether the fraction typed for the product can be reduced; the denominator is read first.
+bool TFm::TypedProductIsReducible() const
+{
+    const std::int32_t den = ReadInt(Edit2);
+    const std::int32_t num = ReadInt(Edit1);
+    return Gcd(num, den) != 1;
 }
 
 void TFm::ShowSimplifiedRow()
@@ -415,15 +428,12 @@ void TFm::moreClick()
 {
     if (!more->isChecked())
         return;
-    const std::int32_t den = ReadInt(Edit2);
-    const std::int32_t num = ReadInt(Edit1);
-    if (Gcd(num, den) == 1) {
+    if (TypedProductIsReducible()) {
+        ShowSimplifiedRow();
+    } else {
         Message(QStringLiteral(
             "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."));
-        Button1->show();
-        Button1->setFocus(Qt::OtherFocusReason);
-    } else {
-        ShowSimplifiedRow();
+        ShowNewExerciseButton();
     }
     EndChoice();
 }
@@ -432,15 +442,12 @@ void TFm::nomoreClick()
 {
     if (!nomore->isChecked())
         return;
-    const std::int32_t den = ReadInt(Edit2);
-    const std::int32_t num = ReadInt(Edit1);
-    if (Gcd(num, den) == 1) {
-        Message(QStringLiteral("En effet, vous pouvez passer à un autre calcul."));
-        Button1->show();
-        Button1->setFocus(Qt::OtherFocusReason);
-    } else {
+    if (TypedProductIsReducible()) {
         Message(QStringLiteral("Erreur, cette fraction peut être simplifiée"));
         ShowSimplifiedRow();
+    } else {
+        Message(QStringLiteral("En effet, vous pouvez passer à un autre calcul."));
+        ShowNewExerciseButton();
     }
     EndChoice();
 }

@@ -63,6 +63,8 @@ private:
     void HideSimplifiedRow();
     void ShowSimplifiedRow();
     void EndChoice();
+    void ShowNewExerciseButton();
+    bool TypedProductIsReducible() const;
     void Message(const QString &text);
 
     ExerciseState m_exercise;
