@@ -3,6 +3,7 @@
 #include "jouer.hpp"
 #include "stages.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -148,6 +149,8 @@ private slots:
     void multiplication();
     void division_data();
     void division();
+    void longResultsShowThatTheyGoOn_data();
+    void longResultsShowThatTheyGoOn();
     void calculatorsAtAnyStage();
     void keyboardPlaysAWholeExercise();
     void enterNeverDoesMoreThanAClick();
@@ -557,6 +560,92 @@ void TestWindow::division()
     learner.Click("Button4");
     QCOMPARE(learner.Text("Edit14"), QString(result).replace(",", separator));
     QCOMPARE(learner.dialogs.shown, boxes);
+}
+
+// A result too long for its field never reads as another number: the field shows it whole, or
+// shows its start with an ellipsis, and the whole of it is in the tooltip and what a screen
+// reader reads.
+void TestWindow::longResultsShowThatTheyGoOn_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("result"); // with "," standing for the user's separator
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("6 x 7") << "6"
+                           << "x"
+                           << "7"
+                           << "42" << true;
+    QTest::newRow("999 x 999") << "999"
+                               << "x"
+                               << "999"
+                               << "998001" << true;
+    QTest::newRow("4000 x 4000") << "4000"
+                                 << "x"
+                                 << "4000"
+                                 << "16000000" << false;
+    QTest::newRow("100000 x 100000") << "100000"
+                                     << "x"
+                                     << "100000"
+                                     << "10000000000" << false;
+    QTest::newRow("-2147483648 x 2147483647") << "-2147483648"
+                                              << "x"
+                                              << "2147483647"
+                                              << "-4611686016279904256" << false;
+    QTest::newRow("10 : 4") << "10"
+                            << ":"
+                            << "4"
+                            << "2,5" << true;
+    QTest::newRow("1 : 3") << "1"
+                           << ":"
+                           << "3"
+                           << "0,333333333333333" << false;
+    QTest::newRow("-1 : 2147483647") << "-1"
+                                     << ":"
+                                     << "2147483647"
+                                     << "-4,6566128752458E-10" << false;
+}
+
+void TestWindow::longResultsShowThatTheyGoOn()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, sign);
+    QFETCH(QString, b);
+    QFETCH(QString, result);
+    QFETCH(bool, whole);
+    Learner learner;
+    const bool times = sign == "x";
+    learner.Type(times ? "Edit9" : "Edit12", a);
+    learner.Type(times ? "Edit10" : "Edit13", b);
+    learner.Click(times ? "Button3" : "Button4");
+    ResultField *field = times ? learner.form->Edit11 : learner.form->Edit14;
+    result.replace(",", QLocale::system().decimalPoint());
+    QCOMPARE(field->text(), result);
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), result);
+
+    // The result reads from its first character.
+    QCOMPARE(field->cursorPosition(), 0);
+    const QImage start = field->grab().toImage();
+    // A text that fits does not move when the cursor goes to its end.
+    field->setCursorPosition(int(result.size()));
+    const bool fits = field->grab().toImage() == start;
+    field->setCursorPosition(0);
+    QCOMPARE(fits, whole);
+    QCOMPARE(field->IsCut(), !whole);
+    QCOMPARE(field->toolTip(), whole ? QString() : result);
+    QVERIFY(field->font().pixelSize() >= ResultField::kSmallestPixelSize);
+    if (result.size() <= 2)
+        QCOMPARE(field->font().pixelSize(), 13);
+    if (!whole) {
+        // The ellipsis is drawn where a plain field would show a cut character.
+        QLineEdit plain(learner.form.get());
+        plain.setGeometry(field->geometry());
+        plain.setFont(field->font());
+        plain.setReadOnly(true);
+        plain.setText(result);
+        plain.setCursorPosition(0);
+        QVERIFY(plain.grab().toImage() != start);
+    }
 }
 
 void TestWindow::calculatorsAtAnyStage()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exercise.hpp"
+#include "resultfield.hpp"
 #include "shell.hpp"
 
 #include <QWidget>
@@ -37,11 +38,13 @@ public:
     QGroupBox *sos;
     QLabel *Label12, *Label10;
     QPushButton *Button3;
-    QLineEdit *Edit9, *Edit10, *Edit11;
+    QLineEdit *Edit9, *Edit10;
+    ResultField *Edit11;
     QGroupBox *GroupBox1;
     QLabel *Label14, *Label15;
     QPushButton *Button4;
-    QLineEdit *Edit12, *Edit13, *Edit14;
+    QLineEdit *Edit12, *Edit13;
+    ResultField *Edit14;
     QRadioButton *more, *nomore;
 
     // Handlers, one per event.
