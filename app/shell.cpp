@@ -54,7 +54,7 @@ protected:
         const QRect area = shownOn->availableGeometry();
         // A window manager's frame is known only once the box is mapped: room is left for one.
         const QMargins known = FrameOf(this);
-        const QMargins frame = known.isNull() ? QMargins(8, 32, 8, 8) : known;
+        const QMargins frame = ExpectedFrame(this);
         const QSize room(area.width() - frame.left() - frame.right(),
                          area.height() - frame.top() - frame.bottom());
         if (width() > room.width() || height() > room.height())
@@ -67,6 +67,12 @@ protected:
 };
 
 } // namespace
+
+QMargins ExpectedFrame(const QWidget *window)
+{
+    const QMargins known = FrameOf(window);
+    return known.isNull() ? QMargins(8, 32, 8, 8) : known;
+}
 
 MessageBoxes::MessageBoxes(QWidget *parent, QString title)
     : m_parent(parent), m_title(std::move(title))

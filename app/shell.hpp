@@ -1,6 +1,7 @@
 // The message box, the error box, reading a field, and the guard that reports a handler's error.
 #pragma once
 
+#include <QMargins>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +35,10 @@ private:
     QWidget *m_parent;
     QString m_title;
 };
+
+// A window's frame: as the window manager drew it once the window is mapped, and before that
+// a frame as large as most window managers draw.
+QMargins ExpectedFrame(const QWidget *window);
 
 enum class BoxKind { Message, Error };
 

@@ -137,6 +137,9 @@ class TestWindow : public QObject
 
 private slots:
     void startState();
+    void placeWindow_data();
+    void placeWindow();
+    void windowOpensOnTheScreen();
     void layout_data();
     void layout();
     void newExerciseShowsTheFractions();
@@ -171,6 +174,53 @@ void TestWindow::startState()
     QCOMPARE(learner.Text("Label13"), QStringLiteral("Cliquez sur Nouveau Calcul pour commencer."));
     QCOMPARE(learner.form->Exercise().productStep, false);
     QVERIFY(learner.dialogs.shown.isEmpty());
+}
+
+void TestWindow::placeWindow_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("large screen: where designed")
+        << QRect(0, 0, 1280, 1024) << QRect(243, 173, 583, 345);
+    QTest::newRow("panel above, still room")
+        << QRect(0, 40, 1280, 984) << QRect(243, 173, 583, 345);
+    QTest::newRow("800 x 600: moved left") << QRect(0, 0, 800, 600) << QRect(209, 173, 583, 345);
+    QTest::newRow("640 x 480: moved up and left")
+        << QRect(0, 0, 640, 480) << QRect(49, 101, 583, 345);
+    QTest::newRow("683 x 384, twice the scale: moved")
+        << QRect(0, 0, 683, 384) << QRect(92, 5, 583, 345);
+    QTest::newRow("panel on the left") << QRect(300, 0, 700, 600) << QRect(300, 173, 583, 345);
+    QTest::newRow("second screen to the right")
+        << QRect(1280, 0, 1024, 768) << QRect(1280, 173, 583, 345);
+    QTest::newRow("480 x 320: moved, then shrunk")
+        << QRect(0, 0, 480, 320) << QRect(0, 0, 472, 286);
+}
+
+void TestWindow::placeWindow()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    const QMargins frame(4, 30, 4, 4);
+    const QRect result = PlaceWindow(QRect(243, 173, 583, 345), frame, available);
+    QCOMPARE(result, placed);
+    QVERIFY(available.contains(QRect(result.topLeft(), result.size().grownBy(frame))));
+}
+
+// Wherever the tests run (the default screen, 640 x 480), the whole window opens on it.
+void TestWindow::windowOpensOnTheScreen()
+{
+    Learner learner;
+    const QRect area = learner.form->screen()->availableGeometry();
+    const QRect outer(learner.form->pos(),
+                      learner.form->size().grownBy(ExpectedFrame(learner.form.get())));
+    QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(outer.x())
+                                                  .arg(outer.y())
+                                                  .arg(outer.width())
+                                                  .arg(outer.height())));
+    if (area.contains(QRect(243, 173, 600, 380)))
+        QCOMPARE(learner.form->pos(), QPoint(243, 173));
+    QCOMPARE(learner.form->size(), QSize(583, 345).boundedTo(outer.size()));
 }
 
 void TestWindow::layout_data()

@@ -14,6 +14,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -142,17 +145,41 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
     QApplication::setFont(font());
     CreateControls();
     QApplication::setFont(applicationFont);
+    PlaceOnScreen();
     BindEvents();
     FormCreate();
 }
 
 TFm::~TFm() = default;
 
+QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &available)
+{
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    const QSize size = designed.size().boundedTo(room);
+    const QSize outer = size.grownBy(frame);
+    const int x = std::clamp(designed.x(), available.left(), available.right() + 1 - outer.width());
+    const int y =
+        std::clamp(designed.y(), available.top(), available.bottom() + 1 - outer.height());
+    return QRect(QPoint(x, y), size);
+}
+
+void TFm::PlaceOnScreen()
+{
+    // The window opens where it was designed, unless part of it would be off the screen.
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect placed = PlaceWindow(QRect(QPoint(243, 173), size()), ExpectedFrame(this),
+                                     shownOn->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size());
+}
+
 void TFm::CreateControls()
 {
     // Every control lies inside this client area; the controls keep their places when the
     // window is resized.
-    move(243, 173);
     resize(583, 345);
 
     const QString bar5 = QStringLiteral("_____");

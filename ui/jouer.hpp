@@ -16,6 +16,11 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+// Where a window goes, given its frame and the screen's free area: at its designed position
+// (that of its frame) when all of it fits; otherwise moved as little as needed and, only if it
+// is still too big, shrunk. Returns the frame's position and the size inside the frame.
+QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &available);
+
 class TFm : public QWidget
 {
 public:
@@ -59,6 +64,7 @@ public:
 
 private:
     void CreateControls();
+    void PlaceOnScreen();
     void BindEvents();
     void OnClick(QPushButton *button, void (TFm::*handler)());
     void OnChecked(QRadioButton *button, void (TFm::*handler)());
