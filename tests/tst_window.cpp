@@ -356,9 +356,13 @@ void TestWindow::exercise_data()
                                     << QStringList{wrong} << "product";
     QTest::newRow("0/0 is wrong") << QStringList{"Button1", "Edit1 0", "Edit2 0", "valid"}
                                   << QStringList{wrong} << "product";
-    QTest::newRow("no answer by wrap-around")
-        << QStringList{"Button1", "Edit1 1073741834", "Edit2 21", "valid"} << QStringList{wrong}
+    // Both are equal to 10/21 when the cross products wrap at 32 bits.
+    QTest::newRow("no answer by wrap-around: 0/-2147483648")
+        << QStringList{"Button1", "Edit1 0", "Edit2 -2147483648", "valid"} << QStringList{wrong}
         << "product";
+    QTest::newRow("no answer by wrap-around: -2147483648/1073741824")
+        << QStringList{"Button1", "Edit1 -2147483648", "Edit2 1073741824", "valid"}
+        << QStringList{wrong} << "product";
     QTest::newRow("-10/-21 is right") << QStringList{"Button1", "Edit1 -10", "Edit2 -21", "valid"}
                                       << QStringList{right} << "choice";
     QTest::newRow("20/42, nomore, then 10/21")
@@ -418,6 +422,12 @@ void TestWindow::exercise_data()
         << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
                        "more",    "Edit3 x",  "Edit4 y",  "valid"}
         << QStringList{right, "error: 'y' is not a valid integer value."} << "simplification";
+    QTest::newRow("the choice reads Edit2 before Edit1: more")
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 a", "Edit2 b", "more"}
+        << QStringList{right, "error: 'b' is not a valid integer value."} << "choice";
+    QTest::newRow("the choice reads Edit2 before Edit1: nomore")
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 a", "Edit2 b", "nomore"}
+        << QStringList{right, "error: 'b' is not a valid integer value."} << "choice";
     QTest::newRow("product changed after acceptance is what the choice sees")
         << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 20", "Edit2 42", "nomore"}
         << QStringList{right, can} << "simplification";
@@ -598,11 +608,10 @@ void TestWindow::division()
     QFETCH(QString, b);
     QFETCH(QString, result);
     QFETCH(QStringList, boxes);
-    // The test runs once under a French locale and once under an English one.
-    const bool french =
-        qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LANG")).startsWith("fr");
-    const QString separator = french ? "," : ".";
-    QCOMPARE(QLocale::system().decimalPoint(), separator);
+    // CTest runs the test under a French locale and under an English one, and says which
+    // separator each must show; run by hand, it follows the user's locale.
+    const QString separator =
+        qEnvironmentVariable("QUIBORANT_EXPECTED_SEPARATOR", QLocale::system().decimalPoint());
     Learner learner;
     learner.Find<QLineEdit>("Edit14")->setText("old");
     learner.Type("Edit12", a);
