@@ -182,6 +182,7 @@ class Window:
     """The program's application on the accessibility bus and its main window."""
 
     def __init__(self, program_pid):
+        import pyatspi  # noqa: F401 -- asks GObject for the version of Atspi it was made for
         from gi.repository import Atspi
         self.pid = program_pid
         self.app = wait_for("the program on the accessibility bus", self.find_app)
