@@ -111,10 +111,9 @@ QString Result(const QLineEdit *result)
 
 } // namespace spoken
 
-// Qt 6.4 has no call to have a screen reader speak a text. A screen reader speaks a
-// notification as it shows, and a notification in a status bar without its role name; these
-// two never show on the screen: the window tells of a notification showing once its text is
-// set.
+// Qt 6.4 has no call that makes a screen reader speak. A screen reader speaks a notification
+// as it shows, and inside a status bar without naming its role. Neither widget ever shows on
+// the screen: Announce tells of the notification showing once its name holds the text.
 class StatusLine final : public QWidget
 {
     using QWidget::QWidget;

@@ -66,6 +66,7 @@ private:
     void ShowNewExerciseButton();
     bool TypedProductIsReducible() const;
     void Message(const QString &text);
+    // Has a screen reader speak the text where the focus is, without moving it.
     void Announce(const QString &text);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
