@@ -719,6 +719,11 @@ private:
             model.Press("Button3");
         else if (focused == "Edit13")
             model.Press("Button4");
+        // On a push button Enter presses it, as Space does.
+        else if (focused == "Button1")
+            ReadTheDraw();
+        else if (qobject_cast<QPushButton *>(target))
+            model.Press(focused);
         return "Enter in " + (focused.isEmpty() ? QStringLiteral("the window") : focused);
     }
 

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -157,6 +158,9 @@ private slots:
     void calculatorsAtAnyStage();
     void keyboardPlaysAWholeExercise();
     void enterNeverDoesMoreThanAClick();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void heldEnterPressesOnce();
     void tabOrder();
     void quitEndsTheProgram_data();
     void quitEndsTheProgram();
@@ -756,6 +760,8 @@ void TestWindow::keyboardPlaysAWholeExercise()
     QTest::keyClicks(QApplication::focusWidget(), "7");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(learner.Text("Edit11"), "42");
+    // The focus stays for the next factor.
+    QCOMPARE(learner.Focused(), "Edit10");
     learner.form->Edit12->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), "10");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -778,6 +784,75 @@ void TestWindow::enterNeverDoesMoreThanAClick()
     learner.Play("enter Edit2");
     QVERIFY(learner.dialogs.shown.isEmpty());
     QCOMPARE(learner.Shown(), Sorted(Stage("choice")));
+}
+
+// Enter presses the focused button as Space does, as it would in a dialog.
+void TestWindow::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const struct
+    {
+        const char *row;
+        QStringList actions;
+        const char *button;
+    } presses[] = {
+        {"Nouveau calcul", {}, "Button1"},
+        {"Valider", {"Button1", "Edit1 10", "Edit2 21"}, "valid"},
+        {"Exécuter, multiplication", {"Edit9 6", "Edit10 7"}, "Button3"},
+        {"Exécuter, division", {"Edit12 8", "Edit13 2"}, "Button4"},
+        {"Quitter", {}, "Button2"},
+    };
+    for (const auto &press : presses) {
+        QTest::addRow("%s, Enter", press.row)
+            << press.actions << press.button << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("%s, keypad Enter", press.row)
+            << press.actions << press.button << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+}
+
+void TestWindow::enterPressesTheFocusedButton()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Learner learner;
+    for (const QString &action : actions)
+        learner.Play(action);
+    auto *pushButton = learner.Find<QPushButton>(button);
+    pushButton->setFocus();
+    QSignalSpy clicked(pushButton, &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicked.count(), 1);
+    // What the press did, as the learner sees it.
+    if (button == "Button1")
+        QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+    else if (button == "valid")
+        QCOMPARE(learner.dialogs.Take(), QStringList{"Bonne réponse !"});
+    else if (button == "Button3")
+        QCOMPARE(learner.Text("Edit11"), "42");
+    else if (button == "Button4")
+        QCOMPARE(learner.Text("Edit14"), "4");
+    else
+        QVERIFY(!learner.form->isVisible());
+}
+
+// Held down, Enter presses once, as Space does.
+void TestWindow::heldEnterPressesOnce()
+{
+    Learner learner;
+    auto *button = learner.Find<QPushButton>("Button1");
+    button->setFocus();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &repeat);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(learner.Shown(), Sorted(Stage("product")));
 }
 
 void TestWindow::tabOrder()

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -70,6 +71,10 @@ Edit *Field(QWidget *parent, const char *name, int left, int top, int width,
     SetPixelSize(field, 13);
     field->setAccessibleName(accessibleName);
     field->setAccessibleDescription(description);
+    // A field reports its first caret position even where the caret stays at 0. Reported
+    // here, it cannot come with the first focus instead, where a screen reader would take it
+    // for the focus and then stay silent when the focus itself arrives.
+    field->setCursorPosition(0);
     return field;
 }
 
@@ -88,6 +93,51 @@ QPushButton *Button(QWidget *parent, const char *name, int left, int top, int wi
     return button;
 }
 
+// What the window says to a screen reader beyond the names of its controls, in one place.
+namespace spoken {
+
+// "1 sur 19 multiplié par 17 sur 3"
+QString Exercise(const ExerciseState &exercise)
+{
+    return QStringLiteral("%1 sur %2 multiplié par %3 sur %4")
+        .arg(exercise.num1)
+        .arg(exercise.den1)
+        .arg(exercise.num2)
+        .arg(exercise.den2);
+}
+
+// "Produit : 42", read from the field as it shows.
+QString Result(const QLineEdit *result)
+{
+    return result->accessibleName() + QStringLiteral(" : ") + result->text();
+}
+
+} // namespace spoken
+
+// Qt 6.4 has no call that makes a screen reader speak. A screen reader speaks a notification
+// as it shows, and inside a status bar without naming its role. Neither widget ever shows on
+// the screen: Announce tells of the notification showing once its name holds the text.
+class StatusLine final : public QWidget
+{
+    using QWidget::QWidget;
+};
+
+class Announcement final : public QWidget
+{
+    using QWidget::QWidget;
+};
+
+QWidget *AnnouncementOf(QWidget *form)
+{
+    auto *line = new StatusLine(form);
+    line->setGeometry(0, 0, 0, 0);
+    line->hide();
+    auto *announcement = new Announcement(line);
+    announcement->setGeometry(0, 0, 0, 0);
+    announcement->hide();
+    return announcement;
+}
+
 // The window reads as a window to a screen reader (a frame), not as a bare pane, which is
 // what Qt makes of a top-level QWidget.
 QAccessibleInterface *FormAccessible(const QString &, QObject *object)
@@ -95,6 +145,10 @@ QAccessibleInterface *FormAccessible(const QString &, QObject *object)
     auto *form = dynamic_cast<TFm *>(object);
     if (form && form->isWindow())
         return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto *line = dynamic_cast<StatusLine *>(object))
+        return new QAccessibleWidget(line, QAccessible::StatusBar);
+    if (auto *announcement = dynamic_cast<Announcement *>(object))
+        return new QAccessibleWidget(announcement, QAccessible::Notification);
     return nullptr;
 }
 
@@ -146,6 +200,7 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
     CreateControls();
     QApplication::setFont(applicationFont);
     PlaceOnScreen();
+    m_announcement = AnnouncementOf(this);
     BindEvents();
     FormCreate();
 }
@@ -323,6 +378,26 @@ void TFm::BindEvents()
     press(Edit10, Button3);
     moveTo(Edit12, Edit13);
     press(Edit13, Button4);
+
+    // Enter presses the focused button, as Space does; outside a dialog Qt answers Space only.
+    for (QPushButton *button : {Button1, Button2, valid, Button3, Button4})
+        button->installEventFilter(this);
+}
+
+bool TFm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (enter && modifiers == Qt::NoModifier) {
+            // Space does not repeat a click while held: nor does Enter.
+            if (!key->isAutoRepeat())
+                static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFm::FormCreate()
@@ -334,6 +409,13 @@ void TFm::FormCreate()
 void TFm::Message(const QString &text)
 {
     m_dialogs->ShowMessage(text);
+}
+
+void TFm::Announce(const QString &text)
+{
+    m_announcement->setAccessibleName(text);
+    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void TFm::Button1Click()
@@ -351,8 +433,13 @@ void TFm::ShowExercise()
     ShowNumber(Numer2, m_exercise.num2);
     ShowNumber(Denom1, m_exercise.den1);
     ShowNumber(Denom2, m_exercise.den2);
+    Announce(spoken::Exercise(m_exercise));
     Edit1->show();
     Edit2->show();
+    // The focus goes in before the field is emptied: a screen reader told of a change in the
+    // field it finds focused takes it for the focus, and then stays silent when the focus
+    // arrives.
+    Edit1->setFocus(Qt::OtherFocusReason);
     Empty(Edit1);
     Empty(Edit2);
     more->hide();
@@ -360,7 +447,6 @@ void TFm::ShowExercise()
     Uncheck(more);
     valid->show();
     Button1->hide();
-    Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFm::HideSimplifiedRow()
@@ -438,10 +524,11 @@ void TFm::ShowSimplifiedRow()
     sign2->setText(QStringLiteral("="));
     for (QWidget *control : std::initializer_list<QWidget *>{sign2, Edit3, Edit4, Label3})
         control->show();
+    // The focus goes in first, as in ShowExercise.
+    Edit3->setFocus(Qt::OtherFocusReason);
     Empty(Edit3);
     Empty(Edit4);
     valid->show();
-    Edit3->setFocus(Qt::OtherFocusReason);
 }
 
 void TFm::EndChoice()
@@ -489,6 +576,7 @@ void TFm::Button3Click()
     const std::int32_t a = ReadInt(Edit9);
     const std::int32_t b = ReadInt(Edit10);
     Edit11->setText(QString::fromStdString(IntToStr(Multiply(a, b))));
+    Announce(spoken::Result(Edit11));
 }
 
 void TFm::Button4Click()
@@ -502,4 +590,5 @@ void TFm::Button4Click()
     const long double quotient = Divide(a, b);
     const QString separator = QLocale::system().decimalPoint();
     Edit14->setText(QString::fromStdString(QuotientToStr(quotient, separator.toStdString())));
+    Announce(spoken::Result(Edit14));
 }

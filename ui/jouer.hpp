@@ -75,9 +75,13 @@ private:
     void ShowNewExerciseButton();
     bool TypedProductIsReducible() const;
     void Message(const QString &text);
+    // Has a screen reader speak the text where the focus is, without moving it.
+    void Announce(const QString &text);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ExerciseState m_exercise;
     std::optional<MessageBoxes> m_messageBoxes;
     Dialogs *m_dialogs = nullptr;
     std::unique_ptr<RandomSource> m_random;
+    QWidget *m_announcement = nullptr;
 };
