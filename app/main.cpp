@@ -12,7 +12,8 @@ int main(int argc, char *argv[])
     ReleaseStartMessages();
     LoadFrenchQtTexts(application);
     // Wayland shells know a window's icon and name only through its desktop entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quiborant.Quiborant"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quiborant.quiborant"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUIBORANT_VERSION));
     // Compiled-in pixels cost microseconds, so the window has its icon from the moment it maps.
     SetWindowIcon();
     TFm Fm;

@@ -1,6 +1,7 @@
 // The two calculators' computations.
 #include "calculators.hpp"
 #include "errors.hpp"
+#include "numbers.hpp"
 
 #include <QTest>
 
@@ -15,6 +16,8 @@ private slots:
     void multiply();
     void divide_data();
     void divide();
+    void divideShowsExtendedPrecision_data();
+    void divideShowsExtendedPrecision();
     void divideByZero_data();
     void divideByZero();
 };
@@ -59,6 +62,31 @@ void TestCalculators::divide()
     QFETCH(int, b);
     QFETCH(double, quotient);
     QCOMPARE(double(Divide(a, b)), quotient);
+}
+
+// Quotients whose 15 digits differ when computed in double: compared as shown, since a double
+// comparison would throw the difference away. The texts were computed apart from the program,
+// with Python's fractions and decimal: a / b rounded to nearest with a 64-bit significand, then
+// to 15 significant digits. In double they would read 0,00917431192660551, 0,00840336134453781,
+// 0,00440528634361234, 0,00409836065573771 and 0,00099502487562189.
+void TestCalculators::divideShowsExtendedPrecision_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1 / 109") << 1 << 109 << "0,0091743119266055";
+    QTest::newRow("1 / 119") << 1 << 119 << "0,00840336134453782";
+    QTest::newRow("1 / 227") << 1 << 227 << "0,00440528634361233";
+    QTest::newRow("1 / 244") << 1 << 244 << "0,0040983606557377";
+    QTest::newRow("1 / 1005") << 1 << 1005 << "0,000995024875621891";
+}
+
+void TestCalculators::divideShowsExtendedPrecision()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(QuotientToStr(Divide(a, b), ",")), text);
 }
 
 void TestCalculators::divideByZero_data()

@@ -218,7 +218,8 @@ ClockRandom PrintedRandom()
     bool given = false;
     const auto seed = qEnvironmentVariable("QUIBORANT_SEED").toUInt(&given);
     ClockRandom random = given ? ClockRandom(seed) : ClockRandom();
-    qInfo("seed %u (replay with QUIBORANT_SEED=%u)", random.Seed(), random.Seed());
+    const auto printed = static_cast<unsigned>(random.Seed());
+    qInfo("seed %u (replay with QUIBORANT_SEED=%u)", printed, printed);
     return random;
 }
 

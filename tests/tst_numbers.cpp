@@ -19,6 +19,8 @@ private slots:
     void intToStr();
     void quotientToStr_data();
     void quotientToStr();
+    void quotientNotationEdges_data();
+    void quotientNotationEdges();
     void quotientIgnoresCLocale();
 };
 
@@ -159,6 +161,26 @@ void TestNumbers::quotientToStr()
     const long double q = static_cast<long double>(a) / b;
     QCOMPARE(QString::fromStdString(QuotientToStr(q, ",")), comma);
     QCOMPARE(QString::fromStdString(QuotientToStr(q, ".")), point);
+}
+
+// Where the text turns to E notation, beyond any quotient of two 32-bit integers: from exponent 15
+// up and below -4, the exponent being that of the value rounded to 15 digits.
+void TestNumbers::quotientNotationEdges_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1E15") << 1E15L << "1E15";
+    QTest::newRow("999999999999999") << 999999999999999.0L << "999999999999999";
+    QTest::newRow("999999999999999.9 rounds to 1E15") << 999999999999999.9L << "1E15";
+    QTest::newRow("just below 1E-4") << 9.99999999999999E-5L << "9,99999999999999E-5";
+    QTest::newRow("9.999999999999999E-5 rounds to 1E-4") << 9.999999999999999E-5L << "0,0001";
+}
+
+void TestNumbers::quotientNotationEdges()
+{
+    QFETCH(long double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(QuotientToStr(value, ",")), text);
 }
 
 void TestNumbers::quotientIgnoresCLocale()

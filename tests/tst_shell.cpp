@@ -115,6 +115,8 @@ void TestShell::applicationTitle_data()
                                           << "Quib";
     QTest::newRow("one letter") << "/bin/Q"
                                 << "Q";
+    QTest::newRow("hidden file, all extension") << "/opt/.quiborant"
+                                                << "";
 }
 
 void TestShell::applicationTitle()
