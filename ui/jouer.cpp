@@ -119,11 +119,17 @@ QString Result(const QLineEdit *result)
 // the screen: Announce tells of the notification showing once its name holds the text.
 class StatusLine final : public QWidget
 {
+    Q_OBJECT
+
+public:
     using QWidget::QWidget;
 };
 
 class Announcement final : public QWidget
 {
+    Q_OBJECT
+
+public:
     using QWidget::QWidget;
 };
 
@@ -140,17 +146,43 @@ QWidget *AnnouncementOf(QWidget *form)
 
 // The window reads as a window to a screen reader (a frame), not as a bare pane, which is
 // what Qt makes of a top-level QWidget.
-QAccessibleInterface *FormAccessible(const QString &, QObject *object)
+QAccessibleInterface *FormAccessible(const QString &className, QObject *object)
 {
-    auto *form = dynamic_cast<TFm *>(object);
-    if (form && form->isWindow())
-        return new QAccessibleWidget(form, QAccessible::Window);
-    if (auto *line = dynamic_cast<StatusLine *>(object))
-        return new QAccessibleWidget(line, QAccessible::StatusBar);
-    if (auto *announcement = dynamic_cast<Announcement *>(object))
-        return new QAccessibleWidget(announcement, QAccessible::Notification);
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1String("TFm") && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("StatusLine"))
+        return new QAccessibleWidget(widget, QAccessible::StatusBar);
+    if (className == QLatin1String("Announcement"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
+
+// What every window of the program relies on, set once for the whole process as the
+// application object is made, whichever program makes the window: the program or a test.
+void PrepareApplication()
+{
+    QFont::insertSubstitution(kFontFamily, QStringLiteral("Comic Neue"));
+    QAccessible::installFactory(FormAccessible);
+}
+
+// The application's font, for as long as this lives.
+class ApplicationFont
+{
+public:
+    explicit ApplicationFont(const QFont &font) : m_saved(QApplication::font())
+    {
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(m_saved); }
+    ApplicationFont(const ApplicationFont &) = delete;
+    ApplicationFont &operator=(const ApplicationFont &) = delete;
+
+private:
+    QFont m_saved;
+};
 
 // Qt will not uncheck the checked button of an exclusive pair from code; lifting the
 // exclusivity for the moment lets it, and emits no "checked" for the other button.
@@ -161,12 +193,17 @@ void Uncheck(QRadioButton *button)
     button->setAutoExclusive(true);
 }
 
-void ShowNumber(QLabel *label, int value)
+// The four terms of the exercise, as a screen reader names them.
+const QString kNumer1Role = QStringLiteral("Numérateur de la première fraction");
+const QString kDenom1Role = QStringLiteral("Dénominateur de la première fraction");
+const QString kNumer2Role = QStringLiteral("Numérateur de la deuxième fraction");
+const QString kDenom2Role = QStringLiteral("Dénominateur de la deuxième fraction");
+
+// A screen reader reads the term's role and its value.
+void ShowNumber(QLabel *label, const QString &role, int value)
 {
     const QString text = QString::number(value);
     label->setText(text);
-    // A screen reader reads the term's role and its value.
-    const QString role = label->accessibleName().section(QStringLiteral(" : "), 0, 0);
     label->setAccessibleName(role + QStringLiteral(" : ") + text);
 }
 
@@ -180,14 +217,13 @@ void Empty(QLineEdit *field)
 
 } // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(PrepareApplication)
+
 TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent)
     : QWidget(parent), m_dialogs(dialogs), m_random(std::move(random))
 {
     setObjectName(QStringLiteral("Fm"));
     setWindowTitle(QStringLiteral("QUIBORANT"));
-    QFont::insertSubstitution(kFontFamily, QStringLiteral("Comic Neue"));
-    static const bool accessibleWindow = (QAccessible::installFactory(FormAccessible), true);
-    Q_UNUSED(accessibleWindow);
     SetPixelSize(this, 11);
     if (!m_dialogs)
         m_dialogs = &m_messageBoxes.emplace(
@@ -195,10 +231,10 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
     // A field lays out its empty text in the application's font as it is made, before it takes
     // the window's: with the window's font standing in meanwhile, the start loads one typeface
     // instead of two. The message boxes keep the application's own font.
-    const QFont applicationFont = QApplication::font();
-    QApplication::setFont(font());
-    CreateControls();
-    QApplication::setFont(applicationFont);
+    {
+        const ApplicationFont standIn(font());
+        CreateControls();
+    }
     PlaceOnScreen();
     m_announcement = AnnouncementOf(this);
     BindEvents();
@@ -243,12 +279,10 @@ void TFm::CreateControls()
     Label2 = Caption(this, "Label2", 36, 124, bar5);
     Label3 = Caption(this, "Label3", 220, 124, bar7);
     Label5 = Caption(this, "Label5", 92, 124, bar5);
-    Numer1 = Number(this, "Numer1", 32, 112, QStringLiteral("Numérateur de la première fraction"));
-    Denom1 =
-        Number(this, "Denom1", 32, 144, QStringLiteral("Dénominateur de la première fraction"));
-    Numer2 = Number(this, "Numer2", 88, 112, QStringLiteral("Numérateur de la deuxième fraction"));
-    Denom2 =
-        Number(this, "Denom2", 88, 144, QStringLiteral("Dénominateur de la deuxième fraction"));
+    Numer1 = Number(this, "Numer1", 32, 112, kNumer1Role);
+    Denom1 = Number(this, "Denom1", 32, 144, kDenom1Role);
+    Numer2 = Number(this, "Numer2", 88, 112, kNumer2Role);
+    Denom2 = Number(this, "Denom2", 88, 144, kDenom2Role);
     Label6 = Caption(this, "Label6", 134, 123, QStringLiteral("="), 16);
     sign1 = Caption(this, "sign1", 78, 123, QStringLiteral("x"), 16);
     sign2 = Caption(this, "sign2", 198, 123, QStringLiteral("="), 16);
@@ -429,10 +463,10 @@ void TFm::ShowExercise()
     for (QWidget *control : std::initializer_list<QWidget *>{Numer1, Numer2, Denom1, Denom2, Label1,
                                                              Label2, Label5, Label6, sign1})
         control->show();
-    ShowNumber(Numer1, m_exercise.num1);
-    ShowNumber(Numer2, m_exercise.num2);
-    ShowNumber(Denom1, m_exercise.den1);
-    ShowNumber(Denom2, m_exercise.den2);
+    ShowNumber(Numer1, kNumer1Role, m_exercise.num1);
+    ShowNumber(Numer2, kNumer2Role, m_exercise.num2);
+    ShowNumber(Denom1, kDenom1Role, m_exercise.den1);
+    ShowNumber(Denom2, kDenom2Role, m_exercise.den2);
     Announce(spoken::Exercise(m_exercise));
     Edit1->show();
     Edit2->show();
@@ -592,3 +626,5 @@ void TFm::Button4Click()
     Edit14->setText(QString::fromStdString(QuotientToStr(quotient, separator.toStdString())));
     Announce(spoken::Result(Edit14));
 }
+
+#include "jouer.moc"

@@ -23,6 +23,8 @@ QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &ava
 
 class TFm : public QWidget
 {
+    Q_OBJECT
+
 public:
     // Without dialogs the window shows real message boxes; without a random source it seeds
     // its own from the clock when it is created.
