@@ -2,6 +2,7 @@
 // keyboard and mouse would, closing every box with its "OK" button.
 #pragma once
 
+#include "drive.hpp"
 #include "jouer.hpp"
 
 #include <QAbstractButton>
@@ -72,19 +73,12 @@ public:
     int boxesClosed = 0;
 
 private:
-    static void Click(QWidget *control)
-    {
-        const QPoint at = qobject_cast<QRadioButton *>(control) ? QPoint(6, control->height() / 2)
-                                                                : control->rect().center();
-        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
-    }
+    static void Click(QWidget *control) { ClickAsALearner(control); }
 
     static void Type(QLineEdit *field, const QString &text)
     {
-        Click(field);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        ClickAsALearner(field);
+        ReplaceAsALearner(field, text);
     }
 
     TFm &m_form;

@@ -4,6 +4,7 @@
 //   QUIBORANT_LEARNER_ACTIONS  how many actions to play (10000 when unset)
 //   QUIBORANT_LEARNER_SEED     the seed to replay (drawn from the clock when unset; printed)
 //   QUIBORANT_LEARNER_TRACE    when set, prints every action and the boxes it should show
+#include "drive.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
 #include "reference.hpp"
@@ -125,7 +126,6 @@ private:
 // fractions, the radio buttons, and the boxes the last action must have shown.
 struct Model
 {
-    enum class Stage { Start, Product, Choice, Simplification, Ended };
     Stage stage = Stage::Start;
     bool simplifiedRowShown = false; // it stays when an exercise ends after it
     bool windowShown = true;
@@ -135,32 +135,7 @@ struct Model
     QStringList boxes;
     QString separator;
 
-    QStringList Shown() const
-    {
-        QStringList shown = kAlwaysShown;
-        switch (stage) {
-        case Stage::Start:
-            shown << "Button1";
-            break;
-        case Stage::Product:
-            shown << kExerciseRow << "valid";
-            break;
-        case Stage::Choice:
-            shown << kExerciseRow << "more"
-                  << "nomore";
-            break;
-        case Stage::Simplification:
-            shown << kExerciseRow << kSimplifiedRow << "valid";
-            break;
-        case Stage::Ended:
-            shown << kExerciseRow << "Button1";
-            if (simplifiedRowShown)
-                shown << kSimplifiedRow;
-            break;
-        }
-        shown.sort();
-        return shown;
-    }
+    QStringList Shown() const { return ShownAt(stage, simplifiedRowShown); }
 
     // A field's value, or nothing after recording the conversion error that names its text.
     std::optional<std::int64_t> Read(const QString &field)
@@ -412,7 +387,7 @@ public:
             problems << QStringLiteral("radio buttons checked: more %1, nomore %2")
                             .arg(Radio("more")->isChecked())
                             .arg(Radio("nomore")->isChecked());
-        if (form->Exercise().productStep != (model.stage == Model::Stage::Product))
+        if (form->Exercise().productStep != (model.stage == Stage::Product))
             problems << QStringLiteral("productStep is %1").arg(form->Exercise().productStep);
         if (QWidget *focus = QApplication::focusWidget();
             focus && model.windowShown && !focus->isVisible())
@@ -478,23 +453,23 @@ private:
     QString Purposeful()
     {
         switch (model.stage) {
-        case Model::Stage::Start:
-        case Model::Stage::Ended:
+        case Stage::Start:
+        case Stage::Ended:
             return Below(4) ? Click("Button1") : Calculate();
-        case Model::Stage::Product:
+        case Stage::Product:
             if (Below(3) == 0)
                 return Below(2) ? Click("valid") : Enter("Edit2");
             if (Below(2))
                 return TypeAnswer("Edit1") + ", " + TypeAnswer("Edit2");
             return TypeAnswer(Below(2) ? "Edit1" : "Edit2");
-        case Model::Stage::Choice:
+        case Stage::Choice:
             if (Below(6) == 0)
                 return TypeAnswer(Below(2) ? "Edit1" : "Edit2");
             if (Below(12) == 0) // a zero denominator, whole or in its low 16 bits
                 return TypeInto("Edit2",
                                 QStringList{"0", "-0", "$0", "65536", "-65536"}.at(Below(5)), true);
             return Click(Below(2) ? "more" : "nomore");
-        case Model::Stage::Simplification:
+        case Stage::Simplification:
             if (Below(3) == 0)
                 return Below(2) ? Click("valid") : Enter("Edit4");
             if (Below(12) == 0)
@@ -681,10 +656,7 @@ private:
 
     QString Click(const QString &name)
     {
-        QWidget *control = Control(name);
-        const bool radio = qobject_cast<QRadioButton *>(control);
-        const QPoint at = radio ? QPoint(6, control->height() / 2) : control->rect().center();
-        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
+        ClickAsALearner(Control(name));
         if (name == "Button1")
             ReadTheDraw();
         else
@@ -863,7 +835,7 @@ void TestLearner::learnerWhoDoesEverythingWrong()
     std::map<QString, int> boxesSeen;
     const bool trace = qEnvironmentVariableIsSet("QUIBORANT_LEARNER_TRACE");
     for (int i = 1; i <= actions; ++i) {
-        const Model::Stage before = learner.model.stage;
+        const Stage before = learner.model.stage;
         recent.push_back(learner.Act());
         if (trace)
             qInfo("%d: %s", i,
@@ -892,7 +864,7 @@ void TestLearner::learnerWhoDoesEverythingWrong()
             learner.Reshow();
             QVERIFY(learner.form->isActiveWindow());
         }
-        if (learner.model.stage == Model::Stage::Ended && before != Model::Stage::Ended)
+        if (learner.model.stage == Stage::Ended && before != Stage::Ended)
             ++exercisesEnded;
     }
     qInfo("learner: %d actions played, %d exercises ended, seed %llu", actions, exercisesEnded,

@@ -1,4 +1,5 @@
 // The window driven as a learner drives it: clicks, typing and keys, the boxes recorded.
+#include "drive.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
 #include "stages.hpp"
@@ -16,29 +17,24 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 namespace {
 
-// The controls a learner sees at each stage of an exercise.
-QStringList Stage(const QString &stage)
+// The controls a learner sees at a stage named as in the tables below.
+QStringList StageNamed(const QString &stage)
 {
-    QStringList shown = kAlwaysShown;
-    if (stage == "start")
-        return shown << "Button1";
-    shown << kExerciseRow;
-    if (stage == "product")
-        return shown << "valid";
-    if (stage == "choice")
-        return shown << "more"
-                     << "nomore";
-    if (stage == "simplification")
-        return shown << kSimplifiedRow << "valid";
-    if (stage == "ended")
-        return shown << "Button1";
     if (stage == "ended simplified")
-        return shown << kSimplifiedRow << "Button1";
-    qFatal("unknown stage");
+        return ShownAt(Stage::Ended, true);
+    const std::map<QString, Stage> stages = {{"start", Stage::Start},
+                                             {"product", Stage::Product},
+                                             {"choice", Stage::Choice},
+                                             {"simplification", Stage::Simplification},
+                                             {"ended", Stage::Ended}};
+    if (!stages.count(stage))
+        qFatal("unknown stage");
+    return ShownAt(stages.at(stage));
 }
 
 // One window with recorded boxes and an exercise drawn as 2/3 x 5/7 every time.
@@ -65,22 +61,11 @@ public:
         return control;
     }
 
-    void Click(const QString &name)
-    {
-        QWidget *control = Find(name);
-        // A radio button is clicked on its round indicator.
-        const QPoint at = qobject_cast<QRadioButton *>(control) ? QPoint(6, control->height() / 2)
-                                                                : control->rect().center();
-        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
-    }
+    void Click(const QString &name) { ClickAsALearner(Find(name)); }
 
-    // Replaces a field's text the way a learner does: select all, then type.
     void Type(const QString &name, const QString &text)
     {
-        auto *field = Find<QLineEdit>(name);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        ReplaceAsALearner(Find<QLineEdit>(name), text);
     }
 
     // Plays "Edit1 10" (type), "Edit2 " (empty a field), "enter Edit2", or a control to click.
@@ -169,7 +154,7 @@ private slots:
 void TestWindow::startState()
 {
     Learner learner;
-    QCOMPARE(learner.Shown(), Sorted(Stage("start")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("start")));
     for (const char *label : {"Numer1", "Denom1", "Numer2", "Denom2"})
         QCOMPARE(learner.Text(label), QString());
     QCOMPARE(learner.form->windowTitle(), QStringLiteral("QUIBORANT"));
@@ -296,7 +281,7 @@ void TestWindow::newExerciseShowsTheFractions()
 {
     Learner learner;
     learner.Click("Button1");
-    QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("product")));
     QCOMPARE(learner.Text("Numer1"), "2");
     QCOMPARE(learner.Text("Denom1"), "3");
     QCOMPARE(learner.Text("Numer2"), "5");
@@ -313,7 +298,7 @@ void TestWindow::newExerciseClearsThePreviousAnswer()
     for (const char *action : {"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 10",
                                "Edit4 21", "valid", "Button1"})
         learner.Play(action);
-    QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("product")));
     QCOMPARE(learner.Text("Edit1"), QString());
     QCOMPARE(learner.Text("Edit2"), QString());
     QVERIFY(!learner.Find<QRadioButton>("more")->isChecked());
@@ -326,7 +311,7 @@ void TestWindow::newExerciseClearsThePreviousAnswer()
     // The second exercise plays through as the first did.
     for (const char *action : {"Edit1 10", "Edit2 21", "valid", "more"})
         learner.Play(action);
-    QCOMPARE(learner.Shown(), Sorted(Stage("ended")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("ended")));
 }
 
 void TestWindow::exercise_data()
@@ -446,7 +431,7 @@ void TestWindow::exercise()
     for (const QString &action : actions)
         learner.Play(action);
     QCOMPARE(learner.dialogs.shown, boxes);
-    QCOMPARE(learner.Shown(), Sorted(Stage(stage)));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed(stage)));
     QCOMPARE(learner.form->Exercise().productStep, stage == "product");
     if (stage != "choice") {
         QVERIFY(!learner.Find<QRadioButton>("more")->isChecked());
@@ -462,7 +447,7 @@ void TestWindow::radioButtonStaysCheckedAfterAnError()
     QCOMPARE(learner.dialogs.Take(), (QStringList{"Bonne réponse !", "error: Division by zero."}));
     auto *more = learner.Find<QRadioButton>("more");
     auto *nomore = learner.Find<QRadioButton>("nomore");
-    QCOMPARE(learner.Shown(), Sorted(Stage("choice")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("choice")));
     QVERIFY(more->isChecked());
 
     // Clicking the checked button again raises nothing.
@@ -482,7 +467,7 @@ void TestWindow::radioButtonStaysCheckedAfterAnError()
     QCOMPARE(
         learner.dialogs.Take(),
         QStringList{"Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."});
-    QCOMPARE(learner.Shown(), Sorted(Stage("ended")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("ended")));
     QVERIFY(!more->isChecked() && !nomore->isChecked());
 }
 
@@ -498,7 +483,7 @@ void TestWindow::simplificationReadsDenominatorsLazily()
     learner.Type("Edit4", "21");
     learner.Click("valid");
     QCOMPARE(learner.dialogs.Take(), QStringList{"error: 'zz' is not a valid integer value."});
-    QCOMPARE(learner.Shown(), Sorted(Stage("simplification")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("simplification")));
 }
 
 void TestWindow::multiplication_data()
@@ -719,7 +704,7 @@ void TestWindow::calculatorsAtAnyStage()
         learner.Play(action);
     QCOMPARE(learner.Text("Edit11"), "20");
     QCOMPARE(learner.Text("Edit14"), "3");
-    QCOMPARE(learner.Shown(), Sorted(Stage("choice")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("choice")));
     QCOMPARE(learner.Text("Edit1"), "20");
     QVERIFY(!learner.form->Exercise().productStep);
     QCOMPARE(learner.dialogs.shown, QStringList{"Bonne réponse !"});
@@ -738,7 +723,7 @@ void TestWindow::keyboardPlaysAWholeExercise()
     QCOMPARE(learner.dialogs.Take(), QStringList{"Bonne réponse !"});
     QCOMPARE(learner.Focused(), "more");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(learner.Shown(), Sorted(Stage("simplification")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("simplification")));
     QCOMPARE(learner.Focused(), "Edit3");
     QTest::keyClicks(QApplication::focusWidget(), "10");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -746,10 +731,10 @@ void TestWindow::keyboardPlaysAWholeExercise()
     QTest::keyClicks(QApplication::focusWidget(), "21");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(learner.dialogs.Take(), QStringList{"Bonne réponse !"});
-    QCOMPARE(learner.Shown(), Sorted(Stage("ended simplified")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("ended simplified")));
     QCOMPARE(learner.Focused(), "Button1");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("product")));
     QCOMPARE(learner.Focused(), "Edit1");
 
     // The calculators: Enter in the first field moves on, in the second computes.
@@ -783,7 +768,7 @@ void TestWindow::enterNeverDoesMoreThanAClick()
     // While the choice is asked "Valider" is hidden again.
     learner.Play("enter Edit2");
     QVERIFY(learner.dialogs.shown.isEmpty());
-    QCOMPARE(learner.Shown(), Sorted(Stage("choice")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("choice")));
 }
 
 // Enter presses the focused button as Space does, as it would in a dialog.
@@ -829,7 +814,7 @@ void TestWindow::enterPressesTheFocusedButton()
     QCOMPARE(clicked.count(), 1);
     // What the press did, as the learner sees it.
     if (button == "Button1")
-        QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+        QCOMPARE(learner.Shown(), Sorted(StageNamed("product")));
     else if (button == "valid")
         QCOMPARE(learner.dialogs.Take(), QStringList{"Bonne réponse !"});
     else if (button == "Button3")
@@ -852,7 +837,7 @@ void TestWindow::heldEnterPressesOnce()
     QApplication::sendEvent(button, &press);
     QApplication::sendEvent(button, &repeat);
     QCOMPARE(clicked.count(), 1);
-    QCOMPARE(learner.Shown(), Sorted(Stage("product")));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("product")));
 }
 
 void TestWindow::tabOrder()
