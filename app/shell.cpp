@@ -126,7 +126,8 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget *parent, const QString &title, BoxK
         // The box is shown at this size unless the screen is smaller; it then shrinks to fit
         // and the text scrolls.
         view->setMinimumSize(qMin(area.width() / 2, 500), qMin(area.height() / 2, 400));
-        box->layout()->replaceWidget(label, view);
+        // The label's layout item comes back to us, ours to delete.
+        delete box->layout()->replaceWidget(label, view);
         label->hide();
     }
     return box;
