@@ -30,3 +30,11 @@ configure_and_build() {
     cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# configure_and_build_web DIR [cmake options...]: the web edition, with Debian's Emscripten.
+configure_and_build_web() {
+    local dir=$1
+    shift
+    emcmake cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}
