@@ -19,13 +19,14 @@ private:
     std::shared_ptr<const std::string> m_message; // shared, so copying never throws
 };
 
+// What follows the quoted field text in a conversion error's message.
+inline constexpr const char *kNotAnIntegerTail = "' is not a valid integer value";
+
 // A field's text is not an acceptable integer.
 class EConvertError : public Exception
 {
 public:
-    explicit EConvertError(const std::string &text)
-        : Exception("'" + text + "' is not a valid integer value")
-    {}
+    explicit EConvertError(const std::string &text) : Exception("'" + text + kNotAnIntegerTail) {}
 };
 
 // Integer division by zero (the greatest common divisor with a zero second operand).

@@ -1,13 +1,16 @@
 // The message box, the error box, reading a field, and the guard that reports a handler's error.
 #pragma once
 
+#include <QMargins>
 #include <QString>
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <utility>
 
 class QLineEdit;
+class QMessageBox;
 class QWidget;
 
 // How the window speaks to the learner: both boxes are modal and return once closed.
@@ -29,10 +32,26 @@ public:
     void ShowError(const QString &text) override;
 
 private:
-    void Show(int icon, const QString &text);
     QWidget *m_parent;
     QString m_title;
 };
+
+// A window's frame: as the window manager drew it once the window is mapped, and before that
+// a frame as large as most window managers draw.
+QMargins ExpectedFrame(const QWidget *window);
+
+enum class BoxKind { Message, Error };
+
+// A box as the learner sees it, made but not shown: the text is plain text, never markup; in an
+// error, the field text it quotes is isolated from the sentence, so that right-to-left text
+// cannot reorder it; a text too long for the screen scrolls inside the box. Once shown, the box
+// fits the screen's free area and is centred on it.
+std::unique_ptr<QMessageBox> MakeBox(QWidget *parent, const QString &title, BoxKind kind,
+                                     const QString &text);
+
+// An error box's text with the field text of a conversion error between Unicode isolates
+// (U+2068 ... U+2069); any other text unchanged.
+QString IsolateFieldText(const QString &errorText);
 
 // The executable's file name without its folder, cut at its first ".", every character after
 // the first in lower case: "/opt/QUIBORANT.EXE" gives "Quiborant".

@@ -33,9 +33,11 @@ bool EqualsProduct(const ExerciseState &state, std::int32_t num, std::int32_t de
 }
 
 ClockRandom::ClockRandom()
-    : m_engine(static_cast<std::mt19937::result_type>(
+    : ClockRandom(static_cast<std::mt19937::result_type>(
         std::chrono::system_clock::now().time_since_epoch().count()))
 {}
+
+ClockRandom::ClockRandom(std::mt19937::result_type seed) : m_seed(seed), m_engine(seed) {}
 
 std::uint32_t ClockRandom::Below(std::uint32_t range)
 {
@@ -59,6 +61,8 @@ void DrawExercise(ExerciseState &state, RandomSource &random)
     while (Gcd(state.num1, state.den1) != 1);
     do
         state.num2 = draw(19, 1);
+    // The remainder is by den1 alone, then multiplied by den2, which is never zero: the test is
+    // that num1 x num2 is not a multiple of den1.
     while (Gcd(state.num2, state.den2) != 1
-           || (state.num1 * state.num2) % state.den1 * state.den2 == 0);
+           || ((state.num1 * state.num2) % state.den1) * state.den2 == 0);
 }

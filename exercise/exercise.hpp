@@ -57,9 +57,13 @@ class ClockRandom final : public RandomSource
 {
 public:
     ClockRandom();
+    // The same generator from a given seed, so that a test's run can be replayed.
+    explicit ClockRandom(std::mt19937::result_type seed);
     std::uint32_t Below(std::uint32_t range) override;
+    std::mt19937::result_type Seed() const { return m_seed; }
 
 private:
+    std::mt19937::result_type m_seed;
     std::mt19937 m_engine;
 };
 

@@ -23,11 +23,24 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build DIR [cmake options...]
+# configure DIR [cmake options...]: quiet when it goes well, the whole output when it fails.
+configure() {
+    local dir=$1 log
+    shift
+    log=$(mktemp)
+    if ! cmake -S "$root" -B "$dir" -G Ninja "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "Configuring $dir failed (the output is above)." >&2
+        return 1
+    fi
+    rm -f "$log"
+}
+
+# configure_and_build DIR [cmake options...]: every target.
 configure_and_build() {
     local dir=$1
-    shift
-    cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    configure "$@"
     cmake --build "$dir" --parallel "$(nproc)"
 }
 

@@ -82,6 +82,15 @@ int main(int argc, char *argv[])
     QTest::keyClicks(form.Edit13, QStringLiteral("4"));
     form.Button4->click();
     save("calculators.png");
+    for (QLineEdit *field : {form.Edit9, form.Edit10, form.Edit12, form.Edit13})
+        field->clear();
+    QTest::keyClicks(form.Edit9, QStringLiteral("4000"));
+    QTest::keyClicks(form.Edit10, QStringLiteral("4000"));
+    form.Button3->click();
+    QTest::keyClicks(form.Edit12, QStringLiteral("1"));
+    QTest::keyClicks(form.Edit13, QStringLiteral("3"));
+    form.Button4->click();
+    save("long-results.png");
     std::printf("%s\n", qPrintable(out.filePath(QStringLiteral("message-box.png"))));
     return 0;
 }

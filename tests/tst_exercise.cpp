@@ -209,9 +209,24 @@ void TestExercise::drawRedrawsOnlyTheFailingNumerator()
     QCOMPARE((QList<int>{state.num1, state.den1, state.num2, state.den2}), drawn);
 }
 
+namespace {
+
+// The program's own generator, seeded from the clock unless QUIBORANT_SEED replays a run; the
+// seed is printed.
+ClockRandom PrintedRandom()
+{
+    bool given = false;
+    const auto seed = qEnvironmentVariable("QUIBORANT_SEED").toUInt(&given);
+    ClockRandom random = given ? ClockRandom(seed) : ClockRandom();
+    qInfo("seed %u (replay with QUIBORANT_SEED=%u)", random.Seed(), random.Seed());
+    return random;
+}
+
+} // namespace
+
 void TestExercise::drawKeepsItsConstraints()
 {
-    ClockRandom random;
+    ClockRandom random = PrintedRandom();
     ExerciseState state;
     QSet<int> seenDenominators;
     for (int i = 0; i < 20000; ++i) {
@@ -231,7 +246,7 @@ void TestExercise::drawKeepsItsConstraints()
 
 void TestExercise::randomFromCoversItsRange()
 {
-    ClockRandom random;
+    ClockRandom random = PrintedRandom();
     QList<int> counts(19, 0);
     for (int i = 0; i < 19000; ++i) {
         const int value = RandomFrom(random, 19, 1);

@@ -9,14 +9,18 @@
 #include "reference.hpp"
 #include "stages.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -61,6 +65,60 @@ public:
 
 private:
     std::mt19937_64 m_engine;
+};
+
+// Records every box as RecordingDialogs does, and makes each as the learner would see it, to
+// check what it shows: the text as plain text, the field text of an error between isolates,
+// and a long text all inside the screen with its "OK" in reach.
+class SeenDialogs final : public Dialogs
+{
+public:
+    void ShowMessage(const QString &text) override { See(BoxKind::Message, text); }
+    void ShowError(const QString &text) override { See(BoxKind::Error, text); }
+    QStringList Take() { return std::exchange(shown, {}); }
+
+    QStringList shown;
+    QStringList problems;
+
+private:
+    void See(BoxKind kind, const QString &text)
+    {
+        shown << (kind == BoxKind::Error ? QStringLiteral("error: ") : QString()) + text;
+        const auto box = MakeBox(nullptr, QStringLiteral("quiborant"), kind, text);
+        QString expected = text;
+        static const QString tail = QStringLiteral("' is not a valid integer value.");
+        if (kind == BoxKind::Error && text.startsWith('\'') && text.endsWith(tail)) {
+            const QString typed = text.mid(1, text.size() - 1 - tail.size());
+            const auto levels = 1 + typed.count(QChar(0x2069));
+            expected = '\'' + QString(levels, QChar(0x2068)) + typed
+                       + QString(levels, QChar(0x2069)) + tail;
+        }
+        const auto *view = box->findChild<QPlainTextEdit *>();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const bool inView = view && !view->isHidden();
+        const QString seen = inView ? view->toPlainText() : label->text();
+        if (box->textFormat() != Qt::PlainText || (!inView && label->textFormat() != Qt::PlainText))
+            problems << "a box shows its text as markup: " + text.left(80);
+        if (seen != expected)
+            problems << "a box shows " + seen.left(80) + " for " + text.left(80);
+        if (text.size() > 200) {
+            QWidget *active = QApplication::activeWindow();
+            box->show();
+            const QRect area = box->screen()->availableGeometry();
+            const QAbstractButton *ok = box->button(QMessageBox::Ok);
+            if (!area.contains(box->frameGeometry())
+                || !area.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())))
+                problems << QStringLiteral("a box of %1 characters is not inside the screen")
+                                .arg(text.size());
+            box->close();
+            // A real box gives the window back its focus as it closes; so does this one.
+            if (active) {
+                active->activateWindow();
+                if (!QTest::qWaitForWindowActive(active))
+                    problems << QStringLiteral("the window did not come back after a box");
+            }
+        }
+    }
 };
 
 // What the learner should see: the stage of the exercise, the fields' texts, the drawn
@@ -315,6 +373,7 @@ public:
     {
         QStringList problems;
         const QStringList boxes = lastBoxes = dialogs.Take();
+        problems << std::exchange(dialogs.problems, {});
         if (boxes != model.boxes)
             problems << "boxes " + Quote(boxes) + " instead of " + Quote(model.boxes);
         model.boxes.clear();
@@ -367,7 +426,7 @@ public:
     // Lets the window paint and deliver what it posted; nothing may change meanwhile.
     void Settle() { QCoreApplication::processEvents(); }
 
-    RecordingDialogs dialogs;
+    SeenDialogs dialogs;
     QStringList lastBoxes; // what the last action showed
     std::unique_ptr<TFm> form;
     Model model;
@@ -516,17 +575,15 @@ private:
 
     QString RandomText()
     {
-        static const QStringList odd = {"",           " ",          "   ",         "-",
-                                        "+",          "--1",        "+-2",         "$",
-                                        "0x",         "x",          "X",           "$ff",
-                                        "xG",         "0X1f",       "1,5",         "1.5",
-                                        "½",          "²",          "é",           "à12",
-                                        "12ç",        "Ê",          "€",           "abc",
-                                        "ï",          "0",          "-0",          "00",
-                                        "2147483647", "2147483648", "-2147483648", "-2147483649",
-                                        "$FFFFFFFF",  "$100000000", "$80000000",   "4294967296",
-                                        "65536",      "-65536",     "1 2",         "12 ",
-                                        " 12",        "ÿ",          "漢"};
+        static const QStringList odd = {
+            "", " ", "   ", "-", "+", "--1", "+-2", "$", "0x", "x", "X", "$ff", "xG", "0X1f", "1,5",
+            "1.5", "½", "²", "é", "à12", "12ç", "Ê", "€", "abc", "ï", "0", "-0", "00", "2147483647",
+            "2147483648", "-2147483648", "-2147483649", "$FFFFFFFF", "$100000000", "$80000000",
+            "4294967296", "65536", "-65536", "1 2", "12 ", " 12", "ÿ", "漢",
+            // What a box must show as written, in order.
+            "<b>1</b>", "&lt;3", "<img src=\"/usr/share/icons\">",
+            "<a href=\"file:///etc/passwd\">lien</a>", "\u202Eabc", "שלום", "\u200F12",
+            "\u2069\u202E1", "١٢"};
         switch (Below(6)) {
         case 0:
         case 1:
@@ -586,13 +643,11 @@ private:
             break;
         }
         case 3: { // pasted text may hold what no key types
-            static const QStringList pasted = {QString::fromUtf8("1\0002", 3),
-                                               "12\t",
-                                               "\t12",
-                                               "3\n",
-                                               "2147483647",
-                                               "１２",
-                                               "-\u00a012"};
+            static const QStringList pasted = {QString::fromUtf8("1\0002", 3), "12\t", "\t12",
+                                               "3\n", "2147483647", "１２", "-\u00a012",
+                                               // The longest texts a field takes.
+                                               QString(32767, '9'),
+                                               QString("12 ").repeated(10922) + "1"};
             const QString clip = Below(2) ? Pick(pasted) : typed;
             QApplication::clipboard()->setText(clip);
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);

@@ -4,12 +4,15 @@
 #include "shell.hpp"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
@@ -44,6 +47,38 @@ void CloseNextBox(SeenBox &seen, int key)
     });
 }
 
+const QChar kIsolate(0x2068), kPopIsolate(0x2069);
+
+QString NotAnInteger(const QString &typed)
+{
+    return QStringLiteral("'") + typed + "' is not a valid integer value.";
+}
+
+QString Isolated(const QString &typed)
+{
+    return QStringLiteral("'") + kIsolate + typed + kPopIsolate + "' is not a valid integer value.";
+}
+
+// The part of a box that shows its text: the label, or the scrolling view of a long text.
+QWidget *TextOf(QMessageBox &box)
+{
+    if (auto *view = box.findChild<QPlainTextEdit *>(); view && view->isVisible())
+        return view;
+    return box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+}
+
+QString Shown(QWidget *text)
+{
+    // What a screen reader reads is what was drawn: rich text would be read without its tags.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(text);
+    if (auto *view = qobject_cast<QPlainTextEdit *>(text))
+        return accessible->textInterface()->text(0, accessible->textInterface()->characterCount())
+                       == view->toPlainText()
+                   ? view->toPlainText()
+                   : QStringLiteral("(the view reads otherwise)");
+    return accessible->text(QAccessible::Name);
+}
+
 } // namespace
 
 class TestShell : public QObject
@@ -62,6 +97,10 @@ private slots:
     void messageBox_data();
     void messageBox();
     void errorBox();
+    void boxShowsItsTextAsWritten_data();
+    void boxShowsItsTextAsWritten();
+    void boxReadsInOrder_data();
+    void boxReadsInOrder();
 };
 
 void TestShell::applicationTitle_data()
@@ -204,10 +243,120 @@ void TestShell::errorBox()
     CloseNextBox(seen, Qt::Key_Return);
     Guarded(boxes, [] { throw EConvertError("abc"); });
     QCOMPARE(seen.title, QStringLiteral("quiborant"));
-    QCOMPARE(seen.text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(seen.text, Isolated(QStringLiteral("abc")));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(seen.modal);
+}
+
+// Whatever a field holds, the box shows those characters: no markup, no link, no picture, and
+// all of it, inside the screen with its "OK" in reach, centred.
+void TestShell::boxShowsItsTextAsWritten_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const int error = int(BoxKind::Error);
+    const auto row = [&](const char *name, const QString &typed) {
+        QTest::newRow(name) << error << NotAnInteger(typed) << Isolated(typed);
+    };
+    row("bold tags", "<b>1</b>");
+    row("an entity", "&lt;3");
+    row("a picture", "<img src=\"" QUIBORANT_ICON "\">");
+    row("a link to a system file", "<a href=\"file:///etc/passwd\">lien</a>");
+    row("a paragraph", "<p align=right>12</p>");
+    row("60 digits", QString(60, '7'));
+    row("the longest field text, with spaces", QString("12 ").repeated(10922) + "1");
+    row("the longest field text, without spaces", QString(32767, '9'));
+    row("lines", "1\n2\n3");
+    QTest::newRow("message with markup characters")
+        << int(BoxKind::Message) << "Non, calcul à revoir. <i>x</i>"
+        << "Non, calcul à revoir. <i>x</i>";
+    QTest::newRow("error without a field text") << error << "Division by zero."
+                                                << "Division by zero.";
+}
+
+void TestShell::boxShowsItsTextAsWritten()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QWidget window;
+    window.show();
+    const std::unique_ptr<QMessageBox> box =
+        MakeBox(&window, QStringLiteral("quiborant"), BoxKind(kind), text);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QWidget *textPart = TextOf(*box);
+    QVERIFY(textPart && textPart->isVisible());
+    QCOMPARE(Shown(textPart), shown);
+    if (auto *label = qobject_cast<QLabel *>(textPart)) {
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->pixmap().isNull());
+        // A label that shows its text whole: not wider than its room.
+        QVERIFY(label->sizeHint().width() <= label->width() + 1);
+    }
+
+    const QRect area = box->screen()->availableGeometry();
+    QVERIFY2(area.contains(box->frameGeometry()),
+             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on %5x%6")
+                            .arg(box->width())
+                            .arg(box->height())
+                            .arg(box->x())
+                            .arg(box->y())
+                            .arg(area.width())
+                            .arg(area.height())));
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    QVERIFY(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    const QPoint offset = box->geometry().center() - area.center();
+    QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
+             qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+    box->close();
+}
+
+// A field text in another writing direction, or holding direction marks, stays inside its
+// quotes: the sentence around it reads left to right, in order.
+void TestShell::boxReadsInOrder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("right-to-left override") << QString(QChar(0x202E)) + "abc";
+    QTest::newRow("right-to-left embedding") << QString(QChar(0x202B)) + "abc";
+    QTest::newRow("Hebrew") << QStringLiteral("שלום");
+    QTest::newRow("right-to-left mark") << QString(QChar(0x200F)) + "12";
+    QTest::newRow("Arabic digits") << QStringLiteral("١٢");
+    QTest::newRow("a stray pop of an isolate") << QString(QChar(0x2069)) + QChar(0x202E) + "x";
+}
+
+void TestShell::boxReadsInOrder()
+{
+    QFETCH(QString, typed);
+    QWidget window;
+    window.show();
+    const std::unique_ptr<QMessageBox> box =
+        MakeBox(&window, QStringLiteral("quiborant"), BoxKind::Error, NotAnInteger(typed));
+    auto *label = qobject_cast<QLabel *>(TextOf(*box));
+    QVERIFY(label);
+    const QString text = label->text();
+    if (!typed.contains(kPopIsolate))
+        QCOMPARE(text, Isolated(typed));
+
+    // Where each character of the sentence after the field text is drawn.
+    QTextLayout layout(text, label->font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    const qsizetype tail = text.lastIndexOf(QStringLiteral("' is not"));
+    QVERIFY(tail > 0);
+    qreal previous = line.cursorToX(tail);
+    QVERIFY2(previous > line.cursorToX(0), "the sentence starts after its end");
+    for (qsizetype i = tail + 1; i < text.size(); ++i) {
+        const qreal x = line.cursorToX(i);
+        QVERIFY2(x > previous, qPrintable(QStringLiteral("character %1 is out of order").arg(i)));
+        previous = x;
+    }
 }
 
 QTEST_MAIN(TestShell)

@@ -3,14 +3,18 @@
 // nothing having drawn or decoded a picture before them.
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "startup.hpp"
 #include "windowicon.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QSet>
 #include <QTest>
 
@@ -66,6 +70,25 @@ private slots:
         QCOMPARE(QApplication::font(), applicationFont);
         QCOMPARE(QFontInfo(form.Edit1->font()).family(), QFontInfo(form.font()).family());
         QCOMPARE(form.Edit1->font().pixelSize(), 13);
+    }
+
+    // Whatever the user's language (this test runs in English), what Qt itself shows is French;
+    // the boxes keep their one "OK".
+    void qtTextsAreFrench()
+    {
+        QVERIFY(LoadFrenchQtTexts(*qApp));
+        QLineEdit field;
+        field.setText(QStringLiteral("12"));
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList entries;
+        for (const QAction *action : menu->actions())
+            if (!action->isSeparator())
+                entries << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        QCOMPARE(entries, (QStringList{"Annuler", "Rétablir", "Couper", "Copier", "Coller",
+                                       "Supprimer", "Tout sélectionner"}));
+        const auto box = MakeBox(nullptr, QStringLiteral("quiborant"), BoxKind::Message,
+                                 QStringLiteral("Bonne réponse !"));
+        QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
     }
 
     void iconPixelsArePictures_data()

@@ -3,6 +3,7 @@
 #include "jouer.hpp"
 #include "stages.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -136,6 +137,9 @@ class TestWindow : public QObject
 
 private slots:
     void startState();
+    void placeWindow_data();
+    void placeWindow();
+    void windowOpensOnTheScreen();
     void layout_data();
     void layout();
     void newExerciseShowsTheFractions();
@@ -148,6 +152,8 @@ private slots:
     void multiplication();
     void division_data();
     void division();
+    void longResultsShowThatTheyGoOn_data();
+    void longResultsShowThatTheyGoOn();
     void calculatorsAtAnyStage();
     void keyboardPlaysAWholeExercise();
     void enterNeverDoesMoreThanAClick();
@@ -168,6 +174,53 @@ void TestWindow::startState()
     QCOMPARE(learner.Text("Label13"), QStringLiteral("Cliquez sur Nouveau Calcul pour commencer."));
     QCOMPARE(learner.form->Exercise().productStep, false);
     QVERIFY(learner.dialogs.shown.isEmpty());
+}
+
+void TestWindow::placeWindow_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("large screen: where designed")
+        << QRect(0, 0, 1280, 1024) << QRect(243, 173, 583, 345);
+    QTest::newRow("panel above, still room")
+        << QRect(0, 40, 1280, 984) << QRect(243, 173, 583, 345);
+    QTest::newRow("800 x 600: moved left") << QRect(0, 0, 800, 600) << QRect(209, 173, 583, 345);
+    QTest::newRow("640 x 480: moved up and left")
+        << QRect(0, 0, 640, 480) << QRect(49, 101, 583, 345);
+    QTest::newRow("683 x 384, twice the scale: moved")
+        << QRect(0, 0, 683, 384) << QRect(92, 5, 583, 345);
+    QTest::newRow("panel on the left") << QRect(300, 0, 700, 600) << QRect(300, 173, 583, 345);
+    QTest::newRow("second screen to the right")
+        << QRect(1280, 0, 1024, 768) << QRect(1280, 173, 583, 345);
+    QTest::newRow("480 x 320: moved, then shrunk")
+        << QRect(0, 0, 480, 320) << QRect(0, 0, 472, 286);
+}
+
+void TestWindow::placeWindow()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    const QMargins frame(4, 30, 4, 4);
+    const QRect result = PlaceWindow(QRect(243, 173, 583, 345), frame, available);
+    QCOMPARE(result, placed);
+    QVERIFY(available.contains(QRect(result.topLeft(), result.size().grownBy(frame))));
+}
+
+// Wherever the tests run (the default screen, 640 x 480), the whole window opens on it.
+void TestWindow::windowOpensOnTheScreen()
+{
+    Learner learner;
+    const QRect area = learner.form->screen()->availableGeometry();
+    const QRect outer(learner.form->pos(),
+                      learner.form->size().grownBy(ExpectedFrame(learner.form.get())));
+    QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(outer.x())
+                                                  .arg(outer.y())
+                                                  .arg(outer.width())
+                                                  .arg(outer.height())));
+    if (area.contains(QRect(243, 173, 600, 380)))
+        QCOMPARE(learner.form->pos(), QPoint(243, 173));
+    QCOMPARE(learner.form->size(), QSize(583, 345).boundedTo(outer.size()));
 }
 
 void TestWindow::layout_data()
@@ -303,9 +356,13 @@ void TestWindow::exercise_data()
                                     << QStringList{wrong} << "product";
     QTest::newRow("0/0 is wrong") << QStringList{"Button1", "Edit1 0", "Edit2 0", "valid"}
                                   << QStringList{wrong} << "product";
-    QTest::newRow("no answer by wrap-around")
-        << QStringList{"Button1", "Edit1 1073741834", "Edit2 21", "valid"} << QStringList{wrong}
+    // Both are equal to 10/21 when the cross products wrap at 32 bits.
+    QTest::newRow("no answer by wrap-around: 0/-2147483648")
+        << QStringList{"Button1", "Edit1 0", "Edit2 -2147483648", "valid"} << QStringList{wrong}
         << "product";
+    QTest::newRow("no answer by wrap-around: -2147483648/1073741824")
+        << QStringList{"Button1", "Edit1 -2147483648", "Edit2 1073741824", "valid"}
+        << QStringList{wrong} << "product";
     QTest::newRow("-10/-21 is right") << QStringList{"Button1", "Edit1 -10", "Edit2 -21", "valid"}
                                       << QStringList{right} << "choice";
     QTest::newRow("20/42, nomore, then 10/21")
@@ -365,6 +422,12 @@ void TestWindow::exercise_data()
         << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
                        "more",    "Edit3 x",  "Edit4 y",  "valid"}
         << QStringList{right, "error: 'y' is not a valid integer value."} << "simplification";
+    QTest::newRow("the choice reads Edit2 before Edit1: more")
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 a", "Edit2 b", "more"}
+        << QStringList{right, "error: 'b' is not a valid integer value."} << "choice";
+    QTest::newRow("the choice reads Edit2 before Edit1: nomore")
+        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 a", "Edit2 b", "nomore"}
+        << QStringList{right, "error: 'b' is not a valid integer value."} << "choice";
     QTest::newRow("product changed after acceptance is what the choice sees")
         << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 20", "Edit2 42", "nomore"}
         << QStringList{right, can} << "simplification";
@@ -545,11 +608,10 @@ void TestWindow::division()
     QFETCH(QString, b);
     QFETCH(QString, result);
     QFETCH(QStringList, boxes);
-    // The test runs once under a French locale and once under an English one.
-    const bool french =
-        qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LANG")).startsWith("fr");
-    const QString separator = french ? "," : ".";
-    QCOMPARE(QLocale::system().decimalPoint(), separator);
+    // CTest runs the test under a French locale and under an English one, and says which
+    // separator each must show; run by hand, it follows the user's locale.
+    const QString separator =
+        qEnvironmentVariable("QUIBORANT_EXPECTED_SEPARATOR", QLocale::system().decimalPoint());
     Learner learner;
     learner.Find<QLineEdit>("Edit14")->setText("old");
     learner.Type("Edit12", a);
@@ -557,6 +619,92 @@ void TestWindow::division()
     learner.Click("Button4");
     QCOMPARE(learner.Text("Edit14"), QString(result).replace(",", separator));
     QCOMPARE(learner.dialogs.shown, boxes);
+}
+
+// A result too long for its field never reads as another number: the field shows it whole, or
+// shows its start with an ellipsis, and the whole of it is in the tooltip and what a screen
+// reader reads.
+void TestWindow::longResultsShowThatTheyGoOn_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("result"); // with "," standing for the user's separator
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("6 x 7") << "6"
+                           << "x"
+                           << "7"
+                           << "42" << true;
+    QTest::newRow("999 x 999") << "999"
+                               << "x"
+                               << "999"
+                               << "998001" << true;
+    QTest::newRow("4000 x 4000") << "4000"
+                                 << "x"
+                                 << "4000"
+                                 << "16000000" << false;
+    QTest::newRow("100000 x 100000") << "100000"
+                                     << "x"
+                                     << "100000"
+                                     << "10000000000" << false;
+    QTest::newRow("-2147483648 x 2147483647") << "-2147483648"
+                                              << "x"
+                                              << "2147483647"
+                                              << "-4611686016279904256" << false;
+    QTest::newRow("10 : 4") << "10"
+                            << ":"
+                            << "4"
+                            << "2,5" << true;
+    QTest::newRow("1 : 3") << "1"
+                           << ":"
+                           << "3"
+                           << "0,333333333333333" << false;
+    QTest::newRow("-1 : 2147483647") << "-1"
+                                     << ":"
+                                     << "2147483647"
+                                     << "-4,6566128752458E-10" << false;
+}
+
+void TestWindow::longResultsShowThatTheyGoOn()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, sign);
+    QFETCH(QString, b);
+    QFETCH(QString, result);
+    QFETCH(bool, whole);
+    Learner learner;
+    const bool times = sign == "x";
+    learner.Type(times ? "Edit9" : "Edit12", a);
+    learner.Type(times ? "Edit10" : "Edit13", b);
+    learner.Click(times ? "Button3" : "Button4");
+    ResultField *field = times ? learner.form->Edit11 : learner.form->Edit14;
+    result.replace(",", QLocale::system().decimalPoint());
+    QCOMPARE(field->text(), result);
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), result);
+
+    // The result reads from its first character.
+    QCOMPARE(field->cursorPosition(), 0);
+    const QImage start = field->grab().toImage();
+    // A text that fits does not move when the cursor goes to its end.
+    field->setCursorPosition(int(result.size()));
+    const bool fits = field->grab().toImage() == start;
+    field->setCursorPosition(0);
+    QCOMPARE(fits, whole);
+    QCOMPARE(field->IsCut(), !whole);
+    QCOMPARE(field->toolTip(), whole ? QString() : result);
+    QVERIFY(field->font().pixelSize() >= ResultField::kSmallestPixelSize);
+    if (result.size() <= 2)
+        QCOMPARE(field->font().pixelSize(), 13);
+    if (!whole) {
+        // The ellipsis is drawn where a plain field would show a cut character.
+        QLineEdit plain(learner.form.get());
+        plain.setGeometry(field->geometry());
+        plain.setFont(field->font());
+        plain.setReadOnly(true);
+        plain.setText(result);
+        plain.setCursorPosition(0);
+        QVERIFY(plain.grab().toImage() != start);
+    }
 }
 
 void TestWindow::calculatorsAtAnyStage()

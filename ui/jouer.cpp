@@ -14,6 +14,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,23 +60,23 @@ QLabel *Number(QWidget *parent, const char *name, int left, int top, const QStri
     return label;
 }
 
-QLineEdit *Field(QWidget *parent, const char *name, int left, int top, int width,
-                 const QString &accessibleName, const QString &description)
+template <typename Edit = QLineEdit, typename... Extra>
+Edit *Field(QWidget *parent, const char *name, int left, int top, int width,
+            const QString &accessibleName, const QString &description, Extra... extra)
 {
-    auto *field = Create<QLineEdit>(parent, name, left, top, width, 26);
+    auto *field = new Edit(parent, extra...);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(left, top, width, 26);
     SetPixelSize(field, 13);
     field->setAccessibleName(accessibleName);
     field->setAccessibleDescription(description);
     return field;
 }
 
-QLineEdit *ResultField(QWidget *parent, const char *name, int left, int top,
-                       const QString &accessibleName, const QString &description)
+ResultField *Result(QWidget *parent, const char *name, int left, int top,
+                    const QString &accessibleName, const QString &description)
 {
-    auto *field = Field(parent, name, left, top, 49, accessibleName, description);
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::ClickFocus);
-    return field;
+    return Field<ResultField>(parent, name, left, top, 49, accessibleName, description, 13);
 }
 
 QPushButton *Button(QWidget *parent, const char *name, int left, int top, int width,
@@ -142,17 +145,41 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
     QApplication::setFont(font());
     CreateControls();
     QApplication::setFont(applicationFont);
+    PlaceOnScreen();
     BindEvents();
     FormCreate();
 }
 
 TFm::~TFm() = default;
 
+QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &available)
+{
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    const QSize size = designed.size().boundedTo(room);
+    const QSize outer = size.grownBy(frame);
+    const int x = std::clamp(designed.x(), available.left(), available.right() + 1 - outer.width());
+    const int y =
+        std::clamp(designed.y(), available.top(), available.bottom() + 1 - outer.height());
+    return QRect(QPoint(x, y), size);
+}
+
+void TFm::PlaceOnScreen()
+{
+    // The window opens where it was designed, unless part of it would be off the screen.
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect placed = PlaceWindow(QRect(QPoint(243, 173), size()), ExpectedFrame(this),
+                                     shownOn->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size());
+}
+
 void TFm::CreateControls()
 {
     // Every control lies inside this client area; the controls keep their places when the
     // window is resized.
-    move(243, 173);
     resize(583, 345);
 
     const QString bar5 = QStringLiteral("_____");
@@ -201,8 +228,8 @@ void TFm::CreateControls()
                   QStringLiteral("Calculette à multiplication. Entrée passe au second facteur"));
     Edit10 = Field(this, "Edit10", 88, 296, 41, QStringLiteral("Second facteur"),
                    QStringLiteral("Calculette à multiplication. Entrée calcule le produit"));
-    Edit11 = ResultField(this, "Edit11", 152, 296, QStringLiteral("Produit"),
-                         QStringLiteral("Calculette à multiplication : le résultat"));
+    Edit11 = Result(this, "Edit11", 152, 296, QStringLiteral("Produit"),
+                    QStringLiteral("Calculette à multiplication : le résultat"));
 
     GroupBox1 = Create<QGroupBox>(this, "GroupBox1", 296, 272, 273, 65);
     GroupBox1->setTitle(QStringLiteral("Calculette à division"));
@@ -214,8 +241,8 @@ void TFm::CreateControls()
                    QStringLiteral("Calculette à division. Entrée passe au diviseur"));
     Edit13 = Field(this, "Edit13", 376, 296, 41, QStringLiteral("Diviseur"),
                    QStringLiteral("Calculette à division. Entrée calcule le quotient"));
-    Edit14 = ResultField(this, "Edit14", 440, 296, QStringLiteral("Quotient"),
-                         QStringLiteral("Calculette à division : le résultat"));
+    Edit14 = Result(this, "Edit14", 440, 296, QStringLiteral("Quotient"),
+                    QStringLiteral("Calculette à division : le résultat"));
 
     more = Create<QRadioButton>(this, "more", 152, 192, 305, 17);
     more->setText(QStringLiteral("Je peux proposer une forme simplifiée"));
@@ -242,7 +269,8 @@ void TFm::CreateControls()
 
     // The calculators' fields lie inside the group boxes' frames but belong to the window, so
     // they are raised above the frames.
-    for (QWidget *field : {Edit9, Edit10, Edit11, Edit12, Edit13, Edit14})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{Edit9, Edit10, Edit11, Edit12, Edit13, Edit14})
         field->raise();
 
     const QWidget *tabOrder[] = {Button1, Edit1,  Edit2,  Edit3,   Edit4,   valid, Edit9, Edit10,
@@ -461,7 +489,6 @@ void TFm::Button3Click()
     const std::int32_t a = ReadInt(Edit9);
     const std::int32_t b = ReadInt(Edit10);
     Edit11->setText(QString::fromStdString(IntToStr(Multiply(a, b))));
-    Edit11->setCursorPosition(0);
 }
 
 void TFm::Button4Click()
@@ -475,5 +502,4 @@ void TFm::Button4Click()
     const long double quotient = Divide(a, b);
     const QString separator = QLocale::system().decimalPoint();
     Edit14->setText(QString::fromStdString(QuotientToStr(quotient, separator.toStdString())));
-    Edit14->setCursorPosition(0);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exercise.hpp"
+#include "resultfield.hpp"
 #include "shell.hpp"
 
 #include <QWidget>
@@ -14,6 +15,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+// Where a window goes, given its frame and the screen's free area: at its designed position
+// (that of its frame) when all of it fits; otherwise moved as little as needed and, only if it
+// is still too big, shrunk. Returns the frame's position and the size inside the frame.
+QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &available);
 
 class TFm : public QWidget
 {
@@ -37,11 +43,13 @@ public:
     QGroupBox *sos;
     QLabel *Label12, *Label10;
     QPushButton *Button3;
-    QLineEdit *Edit9, *Edit10, *Edit11;
+    QLineEdit *Edit9, *Edit10;
+    ResultField *Edit11;
     QGroupBox *GroupBox1;
     QLabel *Label14, *Label15;
     QPushButton *Button4;
-    QLineEdit *Edit12, *Edit13, *Edit14;
+    QLineEdit *Edit12, *Edit13;
+    ResultField *Edit14;
     QRadioButton *more, *nomore;
 
     // Handlers, one per event.
@@ -56,6 +64,7 @@ public:
 
 private:
     void CreateControls();
+    void PlaceOnScreen();
     void BindEvents();
     void OnClick(QPushButton *button, void (TFm::*handler)());
     void OnChecked(QRadioButton *button, void (TFm::*handler)());

@@ -403,7 +403,8 @@ def check_calculators(window):
 
     fill(window.field("Diviseur"), "x")
     press(divide)
-    read_and_close_box(window, "'x' is not a valid integer value.")
+    # The field text is between Unicode isolates, which a screen reader does not say.
+    read_and_close_box(window, "'\u2068x\u2069' is not a valid integer value.")
 
 
 def drawn_terms(window):

@@ -1,0 +1,17 @@
+// What the program sets up around its application object.
+#pragma once
+
+class QCoreApplication;
+
+// Before the application object is made: a start with no screen to open the window on ends
+// with one French line and exit code 1, not Qt's advice in English and an abort. What Qt says
+// while it starts is held, and said once the start has gone well.
+void HoldStartMessages();
+void ReleaseStartMessages();
+
+// The texts Qt itself shows (a field's context menu, its shortcuts...) in French, whatever the
+// user's language, as the rest of the program is French. False when they are not installed.
+bool LoadFrenchQtTexts(QCoreApplication &application);
+
+// The line said when there is no screen.
+extern const char *const kNoScreenMessage;
