@@ -46,8 +46,15 @@ configure_and_build() {
 
 # configure_and_build_web DIR [cmake options...]: the web edition, with Debian's Emscripten.
 configure_and_build_web() {
-    local dir=$1
+    local dir=$1 log
     shift
-    emcmake cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    log=$(mktemp)
+    if ! emcmake cmake -S "$root" -B "$dir" -G Ninja "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "Configuring $dir failed (the output is above)." >&2
+        return 1
+    fi
+    rm -f "$log"
     cmake --build "$dir" --parallel "$(nproc)"
 }
