@@ -217,7 +217,7 @@ std::pair<std::uint64_t, int> Round15(std::uint64_t significand, int exponent)
     // is about 1292913986 / 2^32.
     const int width = std::bit_width(significand);
     const long long log2Value =
-        (static_cast<long long>(exponent + width - 1) << 16)
+        static_cast<long long>(exponent + width - 1) * 65536
         + static_cast<long long>(significand << (64 - width) >> 47 & 0xFFFF);
     int decimalExponent = static_cast<int>(log2Value * 1292913986 >> 48);
     for (;;) {
