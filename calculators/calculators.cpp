@@ -8,12 +8,12 @@ std::int64_t Multiply(std::int32_t a, std::int32_t b)
     return std::int64_t{a} * b;
 }
 
-long double Divide(std::int32_t a, std::int32_t b)
+Extended Divide(std::int32_t a, std::int32_t b)
 {
     if (b == 0) {
         if (a == 0)
             throw EInvalidOp();
         throw EZeroDivide();
     }
-    return static_cast<long double>(a) / static_cast<long double>(b);
+    return ExtendedQuotient(a, b);
 }

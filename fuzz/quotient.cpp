@@ -1,6 +1,7 @@
 // Fuzzes the quotient text: for the quotient of any two 32-bit integers, and for any other
 // long double value, the text parses back, with its decimal separator, to the value rounded
-// to 15 significant digits, in fixed notation exactly for decimal exponents -4 to 14.
+// to 15 significant digits, in fixed notation exactly for decimal exponents -4 to 14. The
+// quotient, divided with integers alone, must be the one the x87 unit gives.
 #include "numbers.hpp"
 #include "reference.hpp"
 
@@ -94,9 +95,9 @@ std::optional<reference::Rounded> ParseBack(std::string_view text, std::string_v
     return r;
 }
 
-void Check(long double value, std::string_view separator)
+// text is what the program wrote for value.
+void Check(long double value, const std::string &text, std::string_view separator)
 {
-    const std::string text = QuotientToStr(value, separator);
     if (std::isnan(value)) {
         if (text != "NAN")
             Fail("not-a-number", value, text);
@@ -145,7 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::memcpy(&b, data + 4, 4);
         if (b == 0)
             return 0; // the calculator reports a division by zero before any text
-        Check(static_cast<long double>(a) / static_cast<long double>(b), separator);
+        const long double x87 = static_cast<long double>(a) / static_cast<long double>(b);
+        const Extended quotient = ExtendedQuotient(a, b);
+        const auto value = static_cast<long double>(quotient);
+        if (value != x87 || std::signbit(value) != std::signbit(x87)) {
+            std::fprintf(stderr, "%d / %d: %.20Lg, not the x87 quotient %.20Lg\n", a, b, value,
+                         x87);
+            std::abort();
+        }
+        Check(x87, QuotientToStr(quotient, separator), separator);
         return 0;
     }
     if (size < 10)
@@ -164,6 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     long double value = 0;
     std::memcpy(&value, &significand, 8);
     std::memcpy(reinterpret_cast<char *>(&value) + 8, &signAndExponent, 2);
-    Check(value, separator);
+    Check(value, QuotientToStr(value, separator), separator);
     return 0;
 }

@@ -43,3 +43,18 @@ configure_and_build() {
     configure "$@"
     cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# configure_and_build_web DIR [cmake options...]: the web edition, with Debian's Emscripten.
+configure_and_build_web() {
+    local dir=$1 log
+    shift
+    log=$(mktemp)
+    if ! emcmake cmake -S "$root" -B "$dir" -G Ninja "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "Configuring $dir failed (the output is above)." >&2
+        return 1
+    fi
+    rm -f "$log"
+    cmake --build "$dir" --parallel "$(nproc)"
+}

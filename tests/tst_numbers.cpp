@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 class TestNumbers : public QObject
@@ -21,6 +22,8 @@ private slots:
     void quotientToStr();
     void quotientNotationEdges_data();
     void quotientNotationEdges();
+    void extendedToStr_data();
+    void extendedToStr();
     void quotientIgnoresCLocale();
 };
 
@@ -150,6 +153,29 @@ void TestNumbers::quotientToStr_data()
                                    << "2147483648";
     QTest::newRow("1000 / 7") << 1000 << 7 << "142,857142857143"
                               << "142.857142857143";
+    // Exact halfway between two 15-digit values: ties go to the even digit.
+    QTest::newRow("32769 / 32768, tie to even below") << 32769 << 32768 << "1,00003051757812"
+                                                      << "1.00003051757812";
+    QTest::newRow("32771 / 32768, tie to even above") << 32771 << 32768 << "1,00009155273438"
+                                                      << "1.00009155273438";
+    // The quotient is rounded to 64 bits before it is written, and that first rounding moves
+    // these across the middle between two 15-digit values: the exact quotient would round the
+    // other way (…878, …750, …720, …985, …136, …093).
+    QTest::newRow("365 / 69893, rounds up") << 365 << 69893 << "0,00522226832443879"
+                                            << "0.00522226832443879";
+    QTest::newRow("710 / 79501, rounds down") << 710 << 79501 << "0,00893070527414749"
+                                              << "0.00893070527414749";
+    QTest::newRow("1385375046 / 1246507370, rounds up")
+        << 1385375046 << 1246507370 << "1,11140541912721"
+        << "1.11140541912721";
+    QTest::newRow("-1205976683 / 17801239, rounds toward zero")
+        << -1205976683 << 17801239 << "-67,7467834120984"
+        << "-67.7467834120984";
+    QTest::newRow("5401 / 563446365, E notation") << 5401 << 563446365 << "9,58565062355137E-6"
+                                                  << "9.58565062355137E-6";
+    QTest::newRow("271386656 / -87537456, away from zero")
+        << 271386656 << -87537456 << "-3,10023466983094"
+        << "-3.10023466983094";
 }
 
 void TestNumbers::quotientToStr()
@@ -158,9 +184,41 @@ void TestNumbers::quotientToStr()
     QFETCH(int, b);
     QFETCH(QString, comma);
     QFETCH(QString, point);
-    const long double q = static_cast<long double>(a) / b;
+    const Extended q = ExtendedQuotient(a, b);
     QCOMPARE(QString::fromStdString(QuotientToStr(q, ",")), comma);
     QCOMPARE(QString::fromStdString(QuotientToStr(q, ".")), point);
+    // The same value the x87 unit gives, zero's sign included, and the same text from it.
+    const long double x87 = static_cast<long double>(a) / static_cast<long double>(b);
+    QVERIFY(static_cast<long double>(q) == x87);
+    QCOMPARE(std::signbit(static_cast<long double>(q)), std::signbit(x87));
+    QCOMPARE(QString::fromStdString(QuotientToStr(x87, ",")), comma);
+}
+
+// Values no quotient of two 32-bit integers reaches, through the long double route.
+void TestNumbers::extendedToStr_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("largest") << std::numeric_limits<long double>::max() << "1.18973149535723E4932";
+    QTest::newRow("smallest normal")
+        << std::numeric_limits<long double>::min() << "3.36210314311209E-4932";
+    QTest::newRow("smallest subnormal")
+        << std::numeric_limits<long double>::denorm_min() << "3.64519953188247E-4951";
+    QTest::newRow("10^15, E notation") << 1e15L << "1E15";
+    QTest::newRow("10^15 - 1, fixed") << 999999999999999.0L << "999999999999999";
+    QTest::newRow("rounds up to 10^15") << 999999999999999.5L << "1E15";
+    QTest::newRow("2^64") << 18446744073709551616.0L << "1.84467440737096E19";
+    QTest::newRow("minus zero") << -0.0L << "0";
+    QTest::newRow("not a number") << std::numeric_limits<long double>::quiet_NaN() << "NAN";
+    QTest::newRow("infinity") << std::numeric_limits<long double>::infinity() << "INF";
+    QTest::newRow("minus infinity") << -std::numeric_limits<long double>::infinity() << "-INF";
+}
+
+void TestNumbers::extendedToStr()
+{
+    QFETCH(long double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(QuotientToStr(value, ".")), text);
 }
 
 // Where the text turns to E notation, beyond any quotient of two 32-bit integers: from exponent 15

@@ -1,0 +1,275 @@
+// What each handler of the window reads, decides, says and shows (no toolkit).
+#include "flow.hpp"
+
+#include "calculators.hpp"
+#include "errors.hpp"
+#include "numbers.hpp"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<std::string_view, kControlCount> kNames = {
+    "Label1", "Label2", "Label3", "Label5",    "Numer1",  "Denom1",  "Numer2",  "Denom2",
+    "Label6", "sign1",  "sign2",  "Label11",   "Label13", "Edit1",   "Button1", "Button2",
+    "Edit2",  "Edit3",  "Edit4",  "valid",     "sos",     "Label12", "Label10", "Button3",
+    "Edit9",  "Edit10", "Edit11", "GroupBox1", "Label14", "Label15", "Button4", "Edit12",
+    "Edit13", "Edit14", "more",   "nomore"};
+static_assert(static_cast<std::size_t>(Control::nomore) + 1 == kControlCount);
+
+// What a screen reader is told beyond the controls' names: "2 sur 3 multiplié par 5 sur 7".
+std::string SpokenExercise(const ExerciseState &exercise)
+{
+    return IntToStr(exercise.num1) + " sur " + IntToStr(exercise.den1) + " multiplié par "
+           + IntToStr(exercise.num2) + " sur " + IntToStr(exercise.den2);
+}
+
+} // namespace
+
+std::string_view Name(Control control)
+{
+    return kNames[static_cast<std::size_t>(control)];
+}
+
+std::optional<Control> ControlNamed(std::string_view name)
+{
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (kNames[i] == name)
+            return static_cast<Control>(i);
+    return std::nullopt;
+}
+
+std::string ErrorBoxText(std::string_view message)
+{
+    // Compared as unsigned bytes: the last byte of any character beyond ASCII sorts after ".".
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return text;
+}
+
+void ReportError(FlowWindow &window, std::exception_ptr error) noexcept
+{
+    try {
+        std::string message;
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception &e) {
+            message = e.Message();
+        } catch (const std::exception &e) {
+            message = e.what();
+        } catch (...) {
+            message = "Unknown error";
+        }
+        window.ShowError(ErrorBoxText(message));
+    } catch (...) {
+        // Nothing is left to report with: the program goes on rather than ending here.
+    }
+}
+
+Flow::Flow(FlowWindow &window, std::unique_ptr<RandomSource> random)
+    : m_window(window), m_random(std::move(random))
+{
+    if (!m_random)
+        m_random = std::make_unique<ClockRandom>();
+}
+
+std::int32_t Flow::Read(Control field) const
+{
+    return ReadInt(m_window.Text(field));
+}
+
+void Flow::Button1Click()
+{
+    Guarded(m_window, [this] {
+        DrawExercise(m_exercise, *m_random);
+        ShowExercise();
+    });
+}
+
+void Flow::ShowExercise()
+{
+    for (const Control control :
+         {Control::Numer1, Control::Numer2, Control::Denom1, Control::Denom2, Control::Label1,
+          Control::Label2, Control::Label5, Control::Label6, Control::sign1})
+        m_window.SetVisible(control, true);
+    m_window.SetText(Control::Numer1, IntToStr(m_exercise.num1));
+    m_window.SetText(Control::Numer2, IntToStr(m_exercise.num2));
+    m_window.SetText(Control::Denom1, IntToStr(m_exercise.den1));
+    m_window.SetText(Control::Denom2, IntToStr(m_exercise.den2));
+    m_window.Announce(SpokenExercise(m_exercise));
+    m_window.SetVisible(Control::Edit1, true);
+    m_window.SetVisible(Control::Edit2, true);
+    // The focus goes in before the field is emptied: a screen reader told of a change in the
+    // field it finds focused takes it for the focus, and then says nothing when it arrives.
+    m_window.Focus(Control::Edit1);
+    m_window.SetText(Control::Edit1, "");
+    m_window.SetText(Control::Edit2, "");
+    m_window.SetVisible(Control::more, false);
+    HideSimplifiedRow();
+    m_window.Uncheck(Control::more);
+    m_window.SetVisible(Control::valid, true);
+    m_window.SetVisible(Control::Button1, false);
+}
+
+void Flow::HideSimplifiedRow()
+{
+    for (const Control control : {Control::sign2, Control::Edit3, Control::Edit4, Control::Label3})
+        m_window.SetVisible(control, false);
+    m_exercise.productStep = true;
+}
+
+void Flow::Button2Click()
+{
+    Guarded(m_window, [this] { m_window.Close(); });
+}
+
+void Flow::validClick()
+{
+    Guarded(m_window, [this] {
+        if (m_exercise.productStep)
+            CheckProduct();
+        else
+            CheckSimplified();
+    });
+}
+
+void Flow::CheckProduct()
+{
+    // The denominator is read first.
+    const std::int32_t den = Read(Control::Edit2);
+    const std::int32_t num = Read(Control::Edit1);
+    if (!EqualsProduct(m_exercise, num, den)) {
+        m_window.ShowMessage("Non, calcul à revoir.");
+        return;
+    }
+    m_window.ShowMessage("Bonne réponse !");
+    m_window.SetVisible(Control::more, true);
+    m_window.SetVisible(Control::nomore, true);
+    m_exercise.productStep = false;
+    m_window.SetVisible(Control::valid, false);
+    m_window.Focus(Control::more);
+}
+
+void Flow::CheckSimplified()
+{
+    const std::int32_t denS = Read(Control::Edit4);
+    const std::int32_t numS = Read(Control::Edit3);
+    if (!EqualsProduct(m_exercise, numS, denS)) {
+        m_window.ShowMessage("Les fractions ne sont pas égales.");
+        return;
+    }
+    // The fields are read again; the denominators only when the numerators pass.
+    const std::int32_t a = Read(Control::Edit3);
+    const std::int32_t b = Read(Control::Edit1);
+    const bool simpler = IsSimpler(a, b, [this] {
+        const std::int32_t c = Read(Control::Edit4);
+        const std::int32_t d = Read(Control::Edit2);
+        return std::pair{c, d};
+    });
+    if (!simpler) {
+        m_window.ShowMessage("Ce n'est pas plus simple.");
+        return;
+    }
+    m_window.ShowMessage("Bonne réponse !");
+    m_window.SetVisible(Control::more, false);
+    m_window.SetVisible(Control::nomore, false);
+    m_window.SetVisible(Control::valid, false);
+    ShowNewExerciseButton();
+}
+
+void Flow::ShowNewExerciseButton()
+{
+    m_window.SetVisible(Control::Button1, true);
+    m_window.Focus(Control::Button1);
+}
+
+// Whether the fraction typed for the product can be reduced; the denominator is read first.
+bool Flow::TypedProductIsReducible() const
+{
+    const std::int32_t den = Read(Control::Edit2);
+    const std::int32_t num = Read(Control::Edit1);
+    return Gcd(num, den) != 1;
+}
+
+void Flow::ShowSimplifiedRow()
+{
+    m_window.SetText(Control::sign2, "=");
+    for (const Control control : {Control::sign2, Control::Edit3, Control::Edit4, Control::Label3})
+        m_window.SetVisible(control, true);
+    // The focus goes in first, as in ShowExercise.
+    m_window.Focus(Control::Edit3);
+    m_window.SetText(Control::Edit3, "");
+    m_window.SetText(Control::Edit4, "");
+    m_window.SetVisible(Control::valid, true);
+}
+
+void Flow::EndChoice()
+{
+    m_window.SetVisible(Control::more, false);
+    m_window.SetVisible(Control::nomore, false);
+    m_window.Uncheck(Control::more);
+    m_window.Uncheck(Control::nomore);
+}
+
+void Flow::moreClick()
+{
+    Guarded(m_window, [this] {
+        if (!m_window.IsChecked(Control::more))
+            return;
+        if (TypedProductIsReducible()) {
+            ShowSimplifiedRow();
+        } else {
+            m_window.ShowMessage(
+                "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.");
+            ShowNewExerciseButton();
+        }
+        EndChoice();
+    });
+}
+
+void Flow::nomoreClick()
+{
+    Guarded(m_window, [this] {
+        if (!m_window.IsChecked(Control::nomore))
+            return;
+        if (TypedProductIsReducible()) {
+            m_window.ShowMessage("Erreur, cette fraction peut être simplifiée");
+            ShowSimplifiedRow();
+        } else {
+            m_window.ShowMessage("En effet, vous pouvez passer à un autre calcul.");
+            ShowNewExerciseButton();
+        }
+        EndChoice();
+    });
+}
+
+void Flow::Button3Click()
+{
+    Guarded(m_window, [this] {
+        if (m_window.Text(Control::Edit9).empty() || m_window.Text(Control::Edit10).empty()) {
+            m_window.SetText(Control::Edit11, "");
+            return;
+        }
+        const std::int32_t a = Read(Control::Edit9);
+        const std::int32_t b = Read(Control::Edit10);
+        const std::string product = IntToStr(Multiply(a, b));
+        m_window.SetText(Control::Edit11, product);
+        m_window.Announce("Produit : " + product);
+    });
+}
+
+void Flow::Button4Click()
+{
+    Guarded(m_window, [this] {
+        if (m_window.Text(Control::Edit12).empty() || m_window.Text(Control::Edit13).empty()) {
+            m_window.SetText(Control::Edit14, "");
+            return;
+        }
+        const std::int32_t a = Read(Control::Edit12);
+        const std::int32_t b = Read(Control::Edit13);
+        const std::string quotient = QuotientToStr(Divide(a, b), m_window.DecimalSeparator());
+        m_window.SetText(Control::Edit14, quotient);
+        m_window.Announce("Quotient : " + quotient);
+    });
+}

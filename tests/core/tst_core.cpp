@@ -1,0 +1,332 @@
+// The toolkit-free code against tables of expected results. The desktop build and the web build
+// both run this one program, so on every row below the two cannot differ.
+//   tst_core                       runs the tables
+//   tst_core quotients SEED COUNT  writes "a b separator text" for COUNT pseudo-random divisions
+//   tst_core judge                 (desktop) checks such lines against the x87 unit and printf
+#include "calculators.hpp"
+#include "check.hpp"
+#include "errors.hpp"
+#include "exercise.hpp"
+#include "numbers.hpp"
+
+#if LDBL_MANT_DIG == 64
+#include "reference.hpp"
+#endif
+
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kSmallest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+
+// What a call gives as text: its result, or the message of the error it raises.
+template <typename Call>
+std::string Outcome(Call call)
+{
+    try {
+        return call();
+    } catch (const Exception &error) {
+        return error.Message();
+    }
+}
+
+void ReadingNumbers(Checks &checks)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        std::string text;
+        std::string outcome;
+    } rows[] = {
+        {"12", "12"},
+        {"  12", "12"},
+        {"12 ", "'12 ' is not a valid integer value"},
+        {"", "'' is not a valid integer value"},
+        {"   ", "'   ' is not a valid integer value"},
+        {"\t1", "'\t1' is not a valid integer value"},
+        {"+7", "7"},
+        {"-0", "0"},
+        {"007", "7"},
+        {"-", "'-' is not a valid integer value"},
+        {"1,5", "'1,5' is not a valid integer value"},
+        {"2147483647", "2147483647"},
+        {"2147483648", "'2147483648' is not a valid integer value"},
+        {"-2147483648", "-2147483648"},
+        {"-2147483649", "'-2147483649' is not a valid integer value"},
+        {"99999999999999999999", "'99999999999999999999' is not a valid integer value"},
+        {"$ff", "255"},
+        {"0x10", "16"},
+        {"XaB", "171"},
+        {"$FFFFFFFF", "-1"},
+        {"$80000000", "-2147483648"},
+        {"$100000000", "'$100000000' is not a valid integer value"},
+        {"-$1", "'-$1' is not a valid integer value"},
+        {"0x", "'0x' is not a valid integer value"},
+        {"1\0"s
+         "2",
+         "'1\0"s
+         "2' is not a valid integer value"},
+        {"\xC3\xA9", "'\xC3\xA9' is not a valid integer value"},
+    };
+    for (const auto &row : rows)
+        checks.Expect("ReadInt \"" + row.text + "\"",
+                      Outcome([&] { return IntToStr(ReadInt(row.text)); }), row.outcome);
+
+    const struct
+    {
+        std::int64_t value;
+        std::string text;
+    } integers[] = {
+        {0, "0"},
+        {-12, "-12"},
+        {4294967296, "4294967296"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+        {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+    };
+    for (const auto &row : integers)
+        checks.Expect("IntToStr " + row.text, IntToStr(row.value), row.text);
+}
+
+void Calculators(Checks &checks)
+{
+    const struct
+    {
+        std::int32_t a, b;
+        std::string product;
+    } products[] = {
+        {6, 7, "42"},
+        {-3, 4, "-12"},
+        {65536, 65536, "4294967296"},
+        {kLargest, 2, "4294967294"},
+        {kSmallest, kSmallest, "4611686018427387904"},
+        {kSmallest, -1, "2147483648"},
+    };
+    for (const auto &row : products)
+        checks.Expect(IntToStr(row.a) + " x " + IntToStr(row.b), IntToStr(Multiply(row.a, row.b)),
+                      row.product);
+
+    const struct
+    {
+        std::int32_t a, b;
+        const char *separator;
+        std::string text;
+    } quotients[] = {
+        {10, 4, ",", "2,5"},
+        {10, 4, ".", "2.5"},
+        {1, 3, ",", "0,333333333333333"},
+        {2, 3, ",", "0,666666666666667"},
+        {8, 2, ",", "4"},
+        {0, 5, ",", "0"},
+        {0, -5, ",", "0"},
+        {-7, 2, ",", "-3,5"},
+        {1, 100000, ",", "1E-5"},
+        {1, 10000, ",", "0,0001"},
+        {3, 200000, ".", "1.5E-5"},
+        {1000, 7, ".", "142.857142857143"},
+        {kLargest, 1, ",", "2147483647"},
+        {kSmallest, -1, ",", "2147483648"},
+        {1, kLargest, ",", "4,6566128752458E-10"},
+        {-1, kSmallest, ",", "4,65661287307739E-10"},
+        {kSmallest, kLargest, ",", "-1,00000000046566"},
+        {kLargest, kSmallest, ",", "-0,999999999534339"},
+        // Exact ties go to the even digit.
+        {32769, 32768, ",", "1,00003051757812"},
+        {32771, 32768, ",", "1,00009155273438"},
+        // Rounded first to 64 bits, then to 15 digits, as the desktop does: exact rounding would
+        // give a different last digit.
+        {365, 69893, ",", "0,00522226832443879"},
+        {710, 79501, ",", "0,00893070527414749"},
+        {1385375046, 1246507370, ",", "1,11140541912721"},
+        {-1205976683, 17801239, ",", "-67,7467834120984"},
+        {5401, 563446365, ".", "9.58565062355137E-6"},
+        {271386656, -87537456, ".", "-3.10023466983094"},
+        {5, 0, ",", "Floating point division by zero"},
+        {-5, 0, ",", "Floating point division by zero"},
+        {0, 0, ",", "Invalid floating point operation"},
+    };
+    for (const auto &row : quotients)
+        checks.Expect(IntToStr(row.a) + " / " + IntToStr(row.b) + " with \"" + row.separator + "\"",
+                      Outcome([&] { return QuotientToStr(Divide(row.a, row.b), row.separator); }),
+                      row.text);
+}
+
+ExerciseState TwoThirdsTimesFiveSevenths()
+{
+    ExerciseState state;
+    state.num1 = 2;
+    state.den1 = 3;
+    state.num2 = 5;
+    state.den2 = 7;
+    return state;
+}
+
+void Exercise(Checks &checks)
+{
+    const struct
+    {
+        std::int32_t a, b;
+        std::string gcd;
+    } divisors[] = {
+        {12, 18, "6"},
+        {7, 3, "1"},
+        {0, 5, "5"},
+        {65538, 4, "2"},
+        {-20, -42, "2"},
+        {kSmallest, kSmallest, "2147483648"},
+        {kSmallest, 6, "2"},
+        {5, 0, "Division by zero"},
+        {0, 0, "Division by zero"},
+    };
+    for (const auto &row : divisors)
+        checks.Expect("Gcd(" + IntToStr(row.a) + ", " + IntToStr(row.b) + ")",
+                      Outcome([&] { return IntToStr(Gcd(row.a, row.b)); }), row.gcd);
+
+    const ExerciseState state = TwoThirdsTimesFiveSevenths();
+    const struct
+    {
+        std::int32_t num, den;
+        bool equal;
+    } answers[] = {
+        {10, 21, true},
+        {20, 42, true},
+        {-10, -21, true},
+        {0, 0, false},
+        {10, 20, false},
+        {21, 10, false},
+        {1000000000, 2100000000, true},
+        {kSmallest, kSmallest, false},
+    };
+    for (const auto &row : answers)
+        checks.Expect("EqualsProduct 2/3 x 5/7, " + IntToStr(row.num) + "/" + IntToStr(row.den),
+                      EqualsProduct(state, row.num, row.den) == row.equal);
+
+    const struct
+    {
+        std::int32_t numS, denS, num, den;
+        bool simpler;
+        int denominatorsRead;
+    } simpler[] = {
+        {5, 7, 10, 14, true, 1}, {10, 7, 10, 14, false, 0},  {5, 14, 10, 14, false, 1},
+        {-1, -1, 2, 3, true, 1}, {-20, 1, 10, 20, false, 0},
+    };
+    for (const auto &row : simpler) {
+        int reads = 0;
+        const bool result = IsSimpler(row.numS, row.num, [&] {
+            ++reads;
+            return std::pair{row.denS, row.den};
+        });
+        checks.Expect("IsSimpler " + IntToStr(row.numS) + "/" + IntToStr(row.denS) + " than "
+                          + IntToStr(row.num) + "/" + IntToStr(row.den),
+                      result == row.simpler && reads == row.denominatorsRead);
+    }
+}
+
+std::string Fractions(const ExerciseState &state)
+{
+    return IntToStr(state.num1) + "/" + IntToStr(state.den1) + " x " + IntToStr(state.num2) + "/"
+           + IntToStr(state.den2);
+}
+
+void Draw(Checks &checks)
+{
+    // den1 = 2, den2 = 3; num1 = 2 is not prime to 2, then 1; num2 = 3 is not prime to 3, 1 x 2
+    // is a multiple of 2, then 5.
+    ScriptedRandom random({0, 1, 1, 0, 2, 1, 4});
+    ExerciseState state;
+    DrawExercise(state, random);
+    std::string ranges;
+    for (const std::uint32_t range : random.ranges)
+        ranges += IntToStr(range) + " ";
+    checks.Expect("draw from a script", Fractions(state), "1/2 x 5/3");
+    checks.Expect("ranges the draw asks for", ranges, "18 18 19 19 19 19 19 ");
+
+    // The engine the program seeds: every draw keeps the constraints.
+    ClockRandom clock;
+    bool kept = true;
+    for (int i = 0; i < 2000 && kept; ++i) {
+        DrawExercise(state, clock);
+        kept = state.den1 >= 2 && state.den1 <= 19 && state.den2 >= 2 && state.den2 <= 19
+               && state.num1 >= 1 && state.num1 <= 19 && state.num2 >= 1 && state.num2 <= 19
+               && Gcd(state.num1, state.den1) == 1 && Gcd(state.num2, state.den2) == 1
+               && state.num2 % state.den1 != 0;
+    }
+    checks.Expect("2000 clock-seeded draws keep the constraints, last " + Fractions(state), kept);
+}
+
+// splitmix64: the same numbers from the same seed in every build.
+std::uint64_t Next(std::uint64_t &state)
+{
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
+}
+
+// Whole-range pairs, and pairs with a small dividend or divisor, where the quotients' digits
+// differ most.
+int WriteQuotients(std::uint64_t seed, long count)
+{
+    for (long i = 0; i < count; ++i) {
+        const std::uint64_t bits = Next(seed);
+        auto a = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+        auto b = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
+        if (i % 3 == 1)
+            a %= 100000;
+        else if (i % 3 == 2)
+            b %= 100000;
+        if (b == 0)
+            continue;
+        const char *separator = i % 2 ? "," : ".";
+        std::cout << a << ' ' << b << ' ' << separator << ' '
+                  << QuotientToStr(Divide(a, b), separator) << '\n';
+    }
+    return 0;
+}
+
+#if LDBL_MANT_DIG == 64
+int JudgeQuotients()
+{
+    long judged = 0;
+    long wrong = 0;
+    std::int32_t a, b;
+    std::string separator, text;
+    while (std::cin >> a >> b >> separator >> text) {
+        ++judged;
+        const std::string expected = reference::QuotientText(
+            static_cast<long double>(a) / static_cast<long double>(b), separator);
+        if (text != expected && ++wrong <= 10)
+            std::cout << "FAIL " << a << " / " << b << ": got \"" << text << "\", expected \""
+                      << expected << "\"\n";
+    }
+    std::cout << "judge: " << judged << " quotient texts, " << wrong << " wrong\n";
+    return judged > 0 && wrong == 0 ? 0 : 1;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "quotients" && argc == 4)
+        return WriteQuotients(std::strtoull(argv[2], nullptr, 10),
+                              std::strtol(argv[3], nullptr, 10));
+#if LDBL_MANT_DIG == 64
+    if (mode == "judge")
+        return JudgeQuotients();
+#endif
+    if (!mode.empty()) {
+        std::cerr << "usage: tst_core [quotients SEED COUNT | judge]\n";
+        return 2;
+    }
+    Checks checks;
+    ReadingNumbers(checks);
+    Calculators(checks);
+    Exercise(checks);
+    Draw(checks);
+    return checks.Result("tst_core");
+}
