@@ -1,4 +1,4 @@
-// The message box, the error box, reading a field, and the guard that reports a handler's error.
+// The message box and the error box as the learner sees them, and the application title.
 #include "shell.hpp"
 
 #include "errors.hpp"
@@ -142,35 +142,4 @@ QString ApplicationTitle(const QString &executablePath)
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
     return name;
-}
-
-QString ErrorBoxText(const QString &message)
-{
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
-
-std::int32_t ReadInt(const QLineEdit *field)
-{
-    return ReadInt(field->text().toStdString());
-}
-
-void ReportError(Dialogs &dialogs, std::exception_ptr error) noexcept
-{
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception &e) {
-        message = QString::fromUtf8(e.Message());
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown error");
-    }
-    try {
-        dialogs.ShowError(ErrorBoxText(message));
-    } catch (...) {
-        // Nothing is left to report with: the program goes on rather than ending here.
-    }
 }

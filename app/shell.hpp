@@ -1,4 +1,4 @@
-// The message box, the error box, reading a field, and the guard that reports a handler's error.
+// The message box and the error box as the learner sees them, and the application title.
 #pragma once
 
 #include <QMargins>
@@ -56,25 +56,3 @@ QString IsolateFieldText(const QString &errorText);
 // The executable's file name without its folder, cut at its first ".", every character after
 // the first in lower case: "/opt/QUIBORANT.EXE" gives "Quiborant".
 QString ApplicationTitle(const QString &executablePath);
-
-// An error's message as the error box shows it: a "." is added when the last character sorts
-// after ".".
-QString ErrorBoxText(const QString &message);
-
-// The field's current text as a 32-bit integer, or EConvertError naming that text.
-std::int32_t ReadInt(const QLineEdit *field);
-
-// Shows the error box for the exception in flight; called only from Guarded.
-void ReportError(Dialogs &dialogs, std::exception_ptr error) noexcept;
-
-// Runs a handler to completion; an error it raises ends it there and is shown in the error
-// box, and the program goes on. Nothing is ever thrown back into the event loop.
-template <typename Handler>
-void Guarded(Dialogs &dialogs, Handler &&handler) noexcept
-{
-    try {
-        std::forward<Handler>(handler)();
-    } catch (...) {
-        ReportError(dialogs, std::current_exception());
-    }
-}

@@ -2,6 +2,7 @@
 // offscreen platform, with the boxes recorded instead of shown.
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "numbers.hpp"
 #include "shell.hpp"
 
 #include <QApplication>
@@ -239,7 +240,7 @@ void BM_ReadIntField(benchmark::State &state)
     QLineEdit field;
     field.setText(QStringLiteral("-2147483648"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadInt(&field));
+        benchmark::DoNotOptimize(ReadInt(field.text().toStdString()));
 }
 BENCHMARK(BM_ReadIntField);
 

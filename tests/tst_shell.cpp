@@ -1,6 +1,7 @@
 // The application title, the error box's text, the guard around handlers, and the real boxes.
 #include "errors.hpp"
 #include "fakes.hpp"
+#include "flow.hpp"
 #include "shell.hpp"
 
 #include <QAbstractButton>
@@ -79,6 +80,31 @@ QString Shown(QWidget *text)
     return accessible->text(QAccessible::Name);
 }
 
+// A window that only records the boxes it is asked for, as RecordingDialogs does.
+class BoxesOnly final : public FlowWindow
+{
+public:
+    std::string Text(Control) const override { return {}; }
+    void SetText(Control, std::string_view) override {}
+    void SetVisible(Control, bool) override {}
+    bool IsChecked(Control) const override { return false; }
+    void Uncheck(Control) override {}
+    void Focus(Control) override {}
+    void ShowMessage(std::string_view text) override { dialogs.ShowMessage(Q(text)); }
+    void ShowError(std::string_view text) override { dialogs.ShowError(Q(text)); }
+    void Announce(std::string_view) override {}
+    std::string DecimalSeparator() const override { return ","; }
+    void Close() override {}
+
+    RecordingDialogs dialogs;
+
+private:
+    static QString Q(std::string_view text)
+    {
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+};
+
 } // namespace
 
 class TestShell : public QObject
@@ -93,7 +119,6 @@ private slots:
     void guardReportsEveryError_data();
     void guardReportsEveryError();
     void guardKeepsWhatTheHandlerChanged();
-    void readIntReadsTheWholeField();
     void messageBox_data();
     void messageBox();
     void errorBox();
@@ -148,7 +173,7 @@ void TestShell::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message), shown);
+    QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
 }
 
 void TestShell::guardReportsEveryError_data()
@@ -173,38 +198,22 @@ void TestShell::guardReportsEveryError()
 {
     QFETCH(std::function<void()>, handler);
     QFETCH(QString, shown);
-    RecordingDialogs dialogs;
-    Guarded(dialogs, handler);
-    QCOMPARE(dialogs.shown, QStringList{shown});
+    BoxesOnly window;
+    Guarded(window, handler);
+    QCOMPARE(window.dialogs.shown, QStringList{shown});
 }
 
 void TestShell::guardKeepsWhatTheHandlerChanged()
 {
-    RecordingDialogs dialogs;
+    BoxesOnly window;
     int steps = 0;
-    Guarded(dialogs, [&] {
+    Guarded(window, [&] {
         ++steps;
         throw EDivByZero();
         ++steps; // never reached
     });
     QCOMPARE(steps, 1);
-    QCOMPARE(dialogs.shown.size(), 1);
-}
-
-void TestShell::readIntReadsTheWholeField()
-{
-    QLineEdit field;
-    field.setText(QStringLiteral("  -42"));
-    QCOMPARE(ReadInt(&field), -42);
-    field.setText(QStringLiteral("42 é"));
-    try {
-        ReadInt(&field);
-        QFAIL("the text was accepted");
-    } catch (const EConvertError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("'42 é' is not a valid integer value"));
-    }
-    QCOMPARE(field.text(), QStringLiteral("42 é"));
+    QCOMPARE(window.dialogs.shown.size(), 1);
 }
 
 void TestShell::messageBox_data()
@@ -243,7 +252,7 @@ void TestShell::errorBox()
     MessageBoxes boxes(&window, QStringLiteral("quiborant"));
     SeenBox seen;
     CloseNextBox(seen, Qt::Key_Return);
-    Guarded(boxes, [] { throw EConvertError("abc"); });
+    boxes.ShowError(QString::fromStdString(ErrorBoxText(EConvertError("abc").Message())));
     QCOMPARE(seen.title, QStringLiteral("quiborant"));
     QCOMPARE(seen.text, Isolated(QStringLiteral("abc")));
     QCOMPARE(seen.icon, QMessageBox::Critical);

@@ -514,6 +514,11 @@ void TestWindow::multiplication_data()
                                  << "2"
                                  << "old"
                                  << QStringList{"error: '  ' is not a valid integer value."};
+    // The field is read whole, as typed, and keeps its text.
+    QTest::newRow("text with a space named whole")
+        << "42 a"
+        << "1"
+        << "old" << QStringList{"error: '42 a' is not a valid integer value."};
     QTest::newRow("first field read first")
         << "a"
         << "b"
@@ -539,6 +544,7 @@ void TestWindow::multiplication()
     learner.Type("Edit10", b);
     learner.Click("Button3");
     QCOMPARE(learner.Text("Edit11"), result);
+    QCOMPARE(learner.Text("Edit9"), a);
     QCOMPARE(learner.dialogs.shown, boxes);
     QCOMPARE(learner.form->Exercise().productStep, false);
 }

@@ -93,27 +93,6 @@ QPushButton *Button(QWidget *parent, const char *name, int left, int top, int wi
     return button;
 }
 
-// What the window says to a screen reader beyond the names of its controls, in one place.
-namespace spoken {
-
-// "1 sur 19 multiplié par 17 sur 3"
-QString Exercise(const ExerciseState &exercise)
-{
-    return QStringLiteral("%1 sur %2 multiplié par %3 sur %4")
-        .arg(exercise.num1)
-        .arg(exercise.den1)
-        .arg(exercise.num2)
-        .arg(exercise.den2);
-}
-
-// "Produit : 42", read from the field as it shows.
-QString Result(const QLineEdit *result)
-{
-    return result->accessibleName() + QStringLiteral(" : ") + result->text();
-}
-
-} // namespace spoken
-
 // Qt 6.4 has no call that makes a screen reader speak. A screen reader speaks a notification
 // as it shows, and inside a status bar without naming its role. Neither widget ever shows on
 // the screen: Announce tells of the notification showing once its name holds the text.
@@ -199,20 +178,21 @@ const QString kDenom1Role = QStringLiteral("Dénominateur de la première fracti
 const QString kNumer2Role = QStringLiteral("Numérateur de la deuxième fraction");
 const QString kDenom2Role = QStringLiteral("Dénominateur de la deuxième fraction");
 
-// A screen reader reads the term's role and its value.
-void ShowNumber(QLabel *label, const QString &role, int value)
+struct Term
 {
-    const QString text = QString::number(value);
-    label->setText(text);
-    label->setAccessibleName(role + QStringLiteral(" : ") + text);
-}
+    Control control;
+    const QString &role;
+};
+const Term kTerms[] = {{Control::Numer1, kNumer1Role},
+                       {Control::Denom1, kDenom1Role},
+                       {Control::Numer2, kNumer2Role},
+                       {Control::Denom2, kDenom2Role}};
 
-// Empties a field. Unlike QLineEdit::clear(), which is an edit Ctrl+Z undoes, setting the text
-// also drops the field's undo history: an earlier exercise's answer cannot come back, and the
-// history does not grow with every exercise for as long as the program runs.
-void Empty(QLineEdit *field)
+// A screen reader reads the term's role and its value.
+void ShowNumber(QLabel *label, const QString &role, const QString &value)
 {
-    field->setText(QString());
+    label->setText(value);
+    label->setAccessibleName(role + QStringLiteral(" : ") + value);
 }
 
 } // namespace
@@ -366,12 +346,17 @@ void TFm::CreateControls()
                                  Button4, Edit12, Edit13, Button3, Button2, more,  nomore};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(const_cast<QWidget *>(tabOrder[i - 1]), const_cast<QWidget *>(tabOrder[i]));
+
+    // The flow names the controls as the window does.
+    for (QWidget *control : findChildren<QWidget *>())
+        if (const auto named = ControlNamed(control->objectName().toStdString()))
+            m_controls[std::size_t(*named)] = control;
+    Q_ASSERT(std::find(m_controls.begin(), m_controls.end(), nullptr) == m_controls.end());
 }
 
 void TFm::OnClick(QPushButton *button, void (TFm::*handler)())
 {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { Guarded(*m_dialogs, [&] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this, handler);
 }
 
 // A radio button's handler runs only when it becomes checked, by the learner or by code.
@@ -379,7 +364,7 @@ void TFm::OnChecked(QRadioButton *button, void (TFm::*handler)())
 {
     connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
         if (checked)
-            Guarded(*m_dialogs, [&] { (this->*handler)(); });
+            (this->*handler)();
     });
 }
 
@@ -436,195 +421,123 @@ bool TFm::eventFilter(QObject *watched, QEvent *event)
 
 void TFm::FormCreate()
 {
+    // The flow holds the exercise and the random source, seeded here from the clock once.
     if (!m_random)
         m_random = std::make_unique<ClockRandom>();
+    m_flow.emplace(static_cast<FlowWindow &>(*this), std::move(m_random));
 }
 
-void TFm::Message(const QString &text)
-{
-    m_dialogs->ShowMessage(text);
-}
-
-void TFm::Announce(const QString &text)
-{
-    m_announcement->setAccessibleName(text);
-    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-}
-
+// Each handler is the flow's; the flow reports any error in the error box itself.
 void TFm::Button1Click()
 {
-    DrawExercise(m_exercise, *m_random);
-    ShowExercise();
-}
-
-void TFm::ShowExercise()
-{
-    for (QWidget *control : std::initializer_list<QWidget *>{Numer1, Numer2, Denom1, Denom2, Label1,
-                                                             Label2, Label5, Label6, sign1})
-        control->show();
-    ShowNumber(Numer1, kNumer1Role, m_exercise.num1);
-    ShowNumber(Numer2, kNumer2Role, m_exercise.num2);
-    ShowNumber(Denom1, kDenom1Role, m_exercise.den1);
-    ShowNumber(Denom2, kDenom2Role, m_exercise.den2);
-    Announce(spoken::Exercise(m_exercise));
-    Edit1->show();
-    Edit2->show();
-    // The focus goes in before the field is emptied: a screen reader told of a change in the
-    // field it finds focused takes it for the focus, and then stays silent when the focus
-    // arrives.
-    Edit1->setFocus(Qt::OtherFocusReason);
-    Empty(Edit1);
-    Empty(Edit2);
-    more->hide();
-    HideSimplifiedRow();
-    Uncheck(more);
-    valid->show();
-    Button1->hide();
-}
-
-void TFm::HideSimplifiedRow()
-{
-    for (QWidget *control : std::initializer_list<QWidget *>{sign2, Edit3, Edit4, Label3})
-        control->hide();
-    m_exercise.productStep = true;
+    m_flow->Button1Click();
 }
 
 void TFm::Button2Click()
 {
-    close();
+    m_flow->Button2Click();
 }
 
 void TFm::validClick()
 {
-    if (m_exercise.productStep) {
-        // The denominator is read first.
-        const std::int32_t den = ReadInt(Edit2);
-        const std::int32_t num = ReadInt(Edit1);
-        if (!EqualsProduct(m_exercise, num, den)) {
-            Message(QStringLiteral("Non, calcul à revoir."));
-            return;
-        }
-        Message(QStringLiteral("Bonne réponse !"));
-        more->show();
-        nomore->show();
-        m_exercise.productStep = false;
-        valid->hide();
-        more->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-
-    const std::int32_t denS = ReadInt(Edit4);
-    const std::int32_t numS = ReadInt(Edit3);
-    if (!EqualsProduct(m_exercise, numS, denS)) {
-        Message(QStringLiteral("Les fractions ne sont pas égales."));
-        return;
-    }
-    // The fields are read again; the denominators only when the numerators pass.
-    const std::int32_t a = ReadInt(Edit3);
-    const std::int32_t b = ReadInt(Edit1);
-    const bool simpler = IsSimpler(a, b, [this] {
-        const std::int32_t c = ReadInt(Edit4);
-        const std::int32_t d = ReadInt(Edit2);
-        return std::pair{c, d};
-    });
-    if (!simpler) {
-        Message(QStringLiteral("Ce n'est pas plus simple."));
-        return;
-    }
-    Message(QStringLiteral("Bonne réponse !"));
-    more->hide();
-    nomore->hide();
-    valid->hide();
-    ShowNewExerciseButton();
-}
-
-void TFm::ShowNewExerciseButton()
-{
-    Button1->show();
-    Button1->setFocus(Qt::OtherFocusReason);
-}
-
-// Whether the fraction typed for the product can be reduced; the denominator is read first.
-bool TFm::TypedProductIsReducible() const
-{
-    const std::int32_t den = ReadInt(Edit2);
-    const std::int32_t num = ReadInt(Edit1);
-    return Gcd(num, den) != 1;
-}
-
-void TFm::ShowSimplifiedRow()
-{
-    sign2->setText(QStringLiteral("="));
-    for (QWidget *control : std::initializer_list<QWidget *>{sign2, Edit3, Edit4, Label3})
-        control->show();
-    // The focus goes in first, as in ShowExercise.
-    Edit3->setFocus(Qt::OtherFocusReason);
-    Empty(Edit3);
-    Empty(Edit4);
-    valid->show();
-}
-
-void TFm::EndChoice()
-{
-    more->hide();
-    nomore->hide();
-    Uncheck(more);
-    Uncheck(nomore);
+    m_flow->validClick();
 }
 
 void TFm::moreClick()
 {
-    if (!more->isChecked())
-        return;
-    if (TypedProductIsReducible()) {
-        ShowSimplifiedRow();
-    } else {
-        Message(QStringLiteral(
-            "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."));
-        ShowNewExerciseButton();
-    }
-    EndChoice();
+    m_flow->moreClick();
 }
 
 void TFm::nomoreClick()
 {
-    if (!nomore->isChecked())
-        return;
-    if (TypedProductIsReducible()) {
-        Message(QStringLiteral("Erreur, cette fraction peut être simplifiée"));
-        ShowSimplifiedRow();
-    } else {
-        Message(QStringLiteral("En effet, vous pouvez passer à un autre calcul."));
-        ShowNewExerciseButton();
-    }
-    EndChoice();
+    m_flow->nomoreClick();
 }
 
 void TFm::Button3Click()
 {
-    if (Edit9->text().isEmpty() || Edit10->text().isEmpty()) {
-        Empty(Edit11);
-        return;
-    }
-    const std::int32_t a = ReadInt(Edit9);
-    const std::int32_t b = ReadInt(Edit10);
-    Edit11->setText(QString::fromStdString(IntToStr(Multiply(a, b))));
-    Announce(spoken::Result(Edit11));
+    m_flow->Button3Click();
 }
 
 void TFm::Button4Click()
 {
-    if (Edit12->text().isEmpty() || Edit13->text().isEmpty()) {
-        Empty(Edit14);
-        return;
+    m_flow->Button4Click();
+}
+
+std::string TFm::Text(Control control) const
+{
+    if (const auto *field = qobject_cast<const QLineEdit *>(m_controls[std::size_t(control)]))
+        return field->text().toStdString();
+    if (const auto *label = qobject_cast<const QLabel *>(m_controls[std::size_t(control)]))
+        return label->text().toStdString();
+    return {};
+}
+
+void TFm::SetText(Control control, std::string_view text)
+{
+    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QWidget *widget = m_controls[std::size_t(control)];
+    if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        // Unlike clear(), an edit Ctrl+Z undoes, setting the text drops the field's undo
+        // history: an earlier exercise's answer cannot come back, and the history does not grow
+        // with every exercise for as long as the program runs.
+        field->setText(shown);
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        const auto term = std::find_if(std::begin(kTerms), std::end(kTerms),
+                                       [control](const Term &t) { return t.control == control; });
+        if (term != std::end(kTerms))
+            ShowNumber(label, term->role, shown);
+        else
+            label->setText(shown);
     }
-    const std::int32_t a = ReadInt(Edit12);
-    const std::int32_t b = ReadInt(Edit13);
-    const long double quotient = Divide(a, b);
-    const QString separator = QLocale::system().decimalPoint();
-    Edit14->setText(QString::fromStdString(QuotientToStr(quotient, separator.toStdString())));
-    Announce(spoken::Result(Edit14));
+}
+
+void TFm::SetVisible(Control control, bool visible)
+{
+    m_controls[std::size_t(control)]->setVisible(visible);
+}
+
+bool TFm::IsChecked(Control radio) const
+{
+    const auto *button = qobject_cast<const QRadioButton *>(m_controls[std::size_t(radio)]);
+    return button && button->isChecked();
+}
+
+void TFm::Uncheck(Control radio)
+{
+    if (auto *button = qobject_cast<QRadioButton *>(m_controls[std::size_t(radio)]))
+        ::Uncheck(button);
+}
+
+void TFm::Focus(Control control)
+{
+    m_controls[std::size_t(control)]->setFocus(Qt::OtherFocusReason);
+}
+
+void TFm::ShowMessage(std::string_view text)
+{
+    m_dialogs->ShowMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+void TFm::ShowError(std::string_view text)
+{
+    m_dialogs->ShowError(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+void TFm::Announce(std::string_view text)
+{
+    m_announcement->setAccessibleName(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+std::string TFm::DecimalSeparator() const
+{
+    return QLocale::system().decimalPoint().toStdString();
+}
+
+void TFm::Close()
+{
+    close();
 }
 
 #include "jouer.moc"

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "exercise.hpp"
+#include "flow.hpp"
 #include "resultfield.hpp"
 #include "shell.hpp"
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -21,7 +23,9 @@ class QRadioButton;
 // is still too big, shrunk. Returns the frame's position and the size inside the frame.
 QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &available);
 
-class TFm : public QWidget
+// The window's handlers are the flow's: the window only says how its controls are read, changed
+// and focused, how a box shows and how a screen reader is told.
+class TFm : public QWidget, private FlowWindow
 {
     Q_OBJECT
 
@@ -32,7 +36,7 @@ public:
                  QWidget *parent = nullptr);
     ~TFm() override;
 
-    const ExerciseState &Exercise() const { return m_exercise; }
+    const ExerciseState &Exercise() const { return m_flow->Exercise(); }
 
     // The controls, in creation order; each bears its name as its object name.
     QLabel *Label1, *Label2, *Label3, *Label5;
@@ -70,20 +74,26 @@ private:
     void BindEvents();
     void OnClick(QPushButton *button, void (TFm::*handler)());
     void OnChecked(QRadioButton *button, void (TFm::*handler)());
-    void ShowExercise();
-    void HideSimplifiedRow();
-    void ShowSimplifiedRow();
-    void EndChoice();
-    void ShowNewExerciseButton();
-    bool TypedProductIsReducible() const;
-    void Message(const QString &text);
-    // Has a screen reader speak the text where the focus is, without moving it.
-    void Announce(const QString &text);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    ExerciseState m_exercise;
+    // What the flow asks of the window.
+    std::string Text(Control control) const override;
+    void SetText(Control control, std::string_view text) override;
+    void SetVisible(Control control, bool visible) override;
+    bool IsChecked(Control radio) const override;
+    void Uncheck(Control radio) override;
+    void Focus(Control control) override;
+    void ShowMessage(std::string_view text) override;
+    void ShowError(std::string_view text) override;
+    // Has a screen reader speak the text where the focus is, without moving it.
+    void Announce(std::string_view text) override;
+    std::string DecimalSeparator() const override;
+    void Close() override;
+
+    std::array<QWidget *, kControlCount> m_controls{};
     std::optional<MessageBoxes> m_messageBoxes;
     Dialogs *m_dialogs = nullptr;
-    std::unique_ptr<RandomSource> m_random;
+    std::unique_ptr<RandomSource> m_random; // until FormCreate hands it to the flow
+    std::optional<Flow> m_flow;
     QWidget *m_announcement = nullptr;
 };
