@@ -1,15 +1,12 @@
 # Shared by scripts/run and scripts/test: installing what is missing, configuring, building.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# install_missing [test]: installs the Debian packages of scripts/packages.txt that are not
-# installed yet; those marked "test" only when asked for.
+# install_missing [web|test]: installs the Debian packages of scripts/packages.txt that are not
+# installed yet; those marked "web" or "test" only when asked for ("test" takes every line).
 install_missing() {
     local wanted missing=()
-    if [ "${1:-}" = test ]; then
-        wanted=$(grep -v -E '^\s*(#|$)' "$root/scripts/packages.txt" | awk '{print $1}')
-    else
-        wanted=$(grep -v -E '^\s*(#|$)' "$root/scripts/packages.txt" | awk '$2 != "test" {print $1}')
-    fi
+    wanted=$(grep -v -E '^\s*(#|$)' "$root/scripts/packages.txt" |
+        awk -v kind="${1:-}" 'kind == "test" || $2 == "" || $2 == kind {print $1}')
     for package in $wanted; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")

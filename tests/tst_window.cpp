@@ -6,7 +6,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,112 +318,55 @@ void TestWindow::newExerciseClearsThePreviousAnswer()
     QCOMPARE(learner.Shown(), Sorted(StageNamed("ended")));
 }
 
+namespace {
+
+// The whole exercises the web page plays too, from one file.
+QJsonObject ExerciseScripts()
+{
+    QFile file(QFINDTESTDATA("scripts/exercises.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read scripts/exercises.json");
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("scripts/exercises.json: %s", qPrintable(error.errorString()));
+    return document.object();
+}
+
+QStringList Strings(const QJsonValue &array)
+{
+    QStringList strings;
+    for (const QJsonValue &item : array.toArray())
+        strings << item.toString();
+    return strings;
+}
+
+} // namespace
+
 void TestWindow::exercise_data()
 {
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("stage");
+    QTest::addColumn<QVariantMap>("texts");
 
-    const QString right = "Bonne réponse !";
-    const QString wrong = "Non, calcul à revoir.";
-    const QString cannot =
-        "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.";
-    const QString indeed = "En effet, vous pouvez passer à un autre calcul.";
-    const QString can = "Erreur, cette fraction peut être simplifiée";
-    const QString notEqual = "Les fractions ne sont pas égales.";
-    const QString notSimpler = "Ce n'est pas plus simple.";
+    const QJsonObject scripts = ExerciseScripts();
+    // The file's stages are the ones every other window test knows.
+    const QJsonObject stages = scripts["stages"].toObject();
+    QCOMPARE(stages.keys().size(), 6);
+    for (const QString &stage : stages.keys())
+        QCOMPARE(Strings(stages[stage]), Sorted(StageNamed(stage)));
+    QStringList draw;
+    for (const QJsonValue &number : scripts["draw"].toArray())
+        draw << QString::number(number.toInt());
+    QCOMPARE(draw.join(","), QStringLiteral("1,5,1,4,1,5,1,4,1,5,1,4"));
 
-    QTest::newRow("10/21, then more: cannot be simplified")
-        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "more"}
-        << QStringList{right, cannot} << "ended";
-    QTest::newRow("10/21, then nomore: indeed")
-        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "nomore"}
-        << QStringList{right, indeed} << "ended";
-    QTest::newRow("10/21 accepted: the choice is asked")
-        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid"} << QStringList{right}
-        << "choice";
-    QTest::newRow("wrong product, then right")
-        << QStringList{"Button1", "Edit1 10", "Edit2 20", "valid", "Edit2 21", "valid"}
-        << QStringList{wrong, right} << "choice";
-    QTest::newRow("21/10 is wrong") << QStringList{"Button1", "Edit1 21", "Edit2 10", "valid"}
-                                    << QStringList{wrong} << "product";
-    QTest::newRow("0/0 is wrong") << QStringList{"Button1", "Edit1 0", "Edit2 0", "valid"}
-                                  << QStringList{wrong} << "product";
-    // Both are equal to 10/21 when the cross products wrap at 32 bits.
-    QTest::newRow("no answer by wrap-around: 0/-2147483648")
-        << QStringList{"Button1", "Edit1 0", "Edit2 -2147483648", "valid"} << QStringList{wrong}
-        << "product";
-    QTest::newRow("no answer by wrap-around: -2147483648/1073741824")
-        << QStringList{"Button1", "Edit1 -2147483648", "Edit2 1073741824", "valid"}
-        << QStringList{wrong} << "product";
-    QTest::newRow("-10/-21 is right") << QStringList{"Button1", "Edit1 -10", "Edit2 -21", "valid"}
-                                      << QStringList{right} << "choice";
-    QTest::newRow("20/42, nomore, then 10/21")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
-                       "nomore",  "Edit3 10", "Edit4 21", "valid"}
-        << QStringList{right, can, right} << "ended simplified";
-    QTest::newRow("20/42, more: no message, the row is shown")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more"} << QStringList{right}
-        << "simplification";
-    QTest::newRow("20/42, more, then 10/21")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
-                       "more",    "Edit3 10", "Edit4 21", "valid"}
-        << QStringList{right, right} << "ended simplified";
-    QTest::newRow("simplified 20/42 again is not simpler")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
-                       "nomore",  "Edit3 20", "Edit4 42", "valid"}
-        << QStringList{right, can, notSimpler} << "simplification";
-    QTest::newRow("simplified 10/20 is not equal")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
-                       "nomore",  "Edit3 10", "Edit4 20", "valid"}
-        << QStringList{right, can, notEqual} << "simplification";
-    QTest::newRow("simplified 30/63 is not simpler")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
-                       "nomore",  "Edit3 30", "Edit4 63", "valid"}
-        << QStringList{right, can, notSimpler} << "simplification";
-    QTest::newRow("mistakes, then the simplified answer")
-        << QStringList{"Button1",  "Edit1 40", "Edit2 84", "valid",    "more",
-                       "Edit3 10", "Edit4 20", "valid",    "Edit3 40", "Edit4 84",
-                       "valid",    "Edit4 42", "Edit3 20", "valid"}
-        << QStringList{right, notEqual, notSimpler, right} << "ended simplified";
-    QTest::newRow("-20/-42 can be simplified")
-        << QStringList{"Button1", "Edit1 -20", "Edit2 -42", "valid",
-                       "nomore",  "Edit3 -10", "Edit4 -21", "valid"}
-        << QStringList{right, can, right} << "ended simplified";
-    QTest::newRow("-2/-12 than -1/-6 is not simpler")
-        << QStringList{"Button1", "Edit1 -20", "Edit2 -42", "valid",
-                       "more",    "Edit3 -40", "Edit4 -84", "valid"}
-        << QStringList{right, notSimpler} << "simplification";
-    QTest::newRow("simplified row comes back empty")
-        << QStringList{"Button1",  "Edit1 20", "Edit2 42", "valid",   "more",
-                       "Edit3 10", "Edit4 21", "valid",    "Button1", "Edit1 20",
-                       "Edit2 42", "valid",    "more",     "valid"}
-        << QStringList{right, right, right, "error: '' is not a valid integer value."}
-        << "simplification";
-    QTest::newRow("empty Edit2 is named first")
-        << QStringList{"Button1", "Edit1 abc", "valid"}
-        << QStringList{"error: '' is not a valid integer value."} << "product";
-    QTest::newRow("unreadable Edit2 is named before Edit1")
-        << QStringList{"Button1", "Edit1 abc", "Edit2 1,5", "valid"}
-        << QStringList{"error: '1,5' is not a valid integer value."} << "product";
-    QTest::newRow("unreadable Edit1")
-        << QStringList{"Button1", "Edit1 10 ", "Edit2 21", "valid"}
-        << QStringList{"error: '10 ' is not a valid integer value."} << "product";
-    QTest::newRow("hexadecimal answer") << QStringList{"Button1", "Edit1 $a", "Edit2 0x15", "valid"}
-                                        << QStringList{right} << "choice";
-    QTest::newRow("Edit4 is read before Edit3")
-        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid",
-                       "more",    "Edit3 x",  "Edit4 y",  "valid"}
-        << QStringList{right, "error: 'y' is not a valid integer value."} << "simplification";
-    QTest::newRow("the choice reads Edit2 before Edit1: more")
-        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 a", "Edit2 b", "more"}
-        << QStringList{right, "error: 'b' is not a valid integer value."} << "choice";
-    QTest::newRow("the choice reads Edit2 before Edit1: nomore")
-        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 a", "Edit2 b", "nomore"}
-        << QStringList{right, "error: 'b' is not a valid integer value."} << "choice";
-    QTest::newRow("product changed after acceptance is what the choice sees")
-        << QStringList{"Button1", "Edit1 10", "Edit2 21", "valid", "Edit1 20", "Edit2 42", "nomore"}
-        << QStringList{right, can} << "simplification";
+    for (const QJsonValue &value : scripts["scripts"].toArray()) {
+        const QJsonObject script = value.toObject();
+        QTest::newRow(qPrintable(script["name"].toString()))
+            << Strings(script["actions"]) << Strings(script["boxes"]) << script["stage"].toString()
+            << script["texts"].toObject().toVariantMap();
+    }
 }
 
 void TestWindow::exercise()
@@ -427,10 +374,13 @@ void TestWindow::exercise()
     QFETCH(QStringList, actions);
     QFETCH(QStringList, boxes);
     QFETCH(QString, stage);
+    QFETCH(QVariantMap, texts);
     Learner learner;
     for (const QString &action : actions)
         learner.Play(action);
     QCOMPARE(learner.dialogs.shown, boxes);
+    for (auto text = texts.cbegin(); text != texts.cend(); ++text)
+        QCOMPARE(learner.Text(text.key()), text.value().toString());
     QCOMPARE(learner.Shown(), Sorted(StageNamed(stage)));
     QCOMPARE(learner.form->Exercise().productStep, stage == "product");
     if (stage != "choice") {

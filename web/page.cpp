@@ -1,41 +1,214 @@
-// What the web page's script calls in the WebAssembly: the division calculator's computation.
-#include "calculators.hpp"
+// The page's side of the flow: the window's controls are the page's elements, found by id.
 #include "errors.hpp"
-#include "numbers.hpp"
+#include "flow.hpp"
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string g_text; // the last call's text, read by the page before its next call
+// The page's script (in shell.html) keeps the element work; these only pass names and texts.
+// clang-format off
+EM_JS(char *, js_text, (const char *name), {
+    const text = quiborantPage.text(UTF8ToString(name));
+    const size = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+});
+EM_JS(void, js_set_text, (const char *name, const char *text, int length), {
+    quiborantPage.setText(UTF8ToString(name), UTF8ToString(text, length));
+});
+EM_JS(void, js_set_visible, (const char *name, int visible), {
+    quiborantPage.setVisible(UTF8ToString(name), visible !== 0);
+});
+EM_JS(int, js_is_checked, (const char *name), {
+    return quiborantPage.isChecked(UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(void, js_uncheck, (const char *name), { quiborantPage.uncheck(UTF8ToString(name)); });
+EM_JS(void, js_focus, (const char *name), { quiborantPage.focus(UTF8ToString(name)); });
+EM_JS(void, js_announce, (const char *text, int length), {
+    quiborantPage.announce(UTF8ToString(text, length));
+});
+EM_JS(char *, js_separator, (), {
+    const text = quiborantPage.separator;
+    const size = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+});
+EM_JS(void, js_close, (), { quiborantPage.close(); });
+// Returns once the learner has closed the box; the handler waits meanwhile.
+EM_ASYNC_JS(void, js_show_box, (int error, const char *text, int length), {
+    await quiborantPage.showBox(error !== 0, UTF8ToString(text, length));
+});
+// clang-format on
+
+// A text the page's script allocated, freed once copied.
+std::string Taken(char *text)
+{
+    std::string copy = text ? text : "";
+    std::free(text);
+    return copy;
+}
+
+std::string NameOf(Control control)
+{
+    return std::string(Name(control));
+}
+
+// The typed text inside a conversion error's message is isolated from the sentence around it,
+// so that right-to-left characters typed in a field cannot reorder the sentence.
+std::string IsolateFieldText(const std::string &text)
+{
+    const std::string tail = std::string(kNotAnIntegerTail) + ".";
+    if (text.size() < 1 + tail.size() || text.front() != '\''
+        || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return text;
+    const std::string typed = text.substr(1, text.size() - 1 - tail.size());
+    const std::string open = "\u2068";
+    const std::string close = "\u2069";
+    // A close typed in the field would end ours early: one more level for each.
+    std::size_t levels = 1;
+    for (std::size_t at = typed.find(close); at != std::string::npos;
+         at = typed.find(close, at + close.size()))
+        ++levels;
+    std::string opens, closes;
+    for (std::size_t i = 0; i < levels; ++i) {
+        opens += open;
+        closes += close;
+    }
+    return "'" + opens + typed + closes + tail;
+}
+
+class WebWindow final : public FlowWindow
+{
+public:
+    std::string Text(Control control) const override
+    {
+        return Taken(js_text(NameOf(control).c_str()));
+    }
+    void SetText(Control control, std::string_view text) override
+    {
+        const std::string copy(text);
+        js_set_text(NameOf(control).c_str(), copy.data(), static_cast<int>(copy.size()));
+    }
+    void SetVisible(Control control, bool visible) override
+    {
+        js_set_visible(NameOf(control).c_str(), visible);
+    }
+    bool IsChecked(Control radio) const override
+    {
+        return js_is_checked(NameOf(radio).c_str()) != 0;
+    }
+    void Uncheck(Control radio) override { js_uncheck(NameOf(radio).c_str()); }
+    void Focus(Control control) override { js_focus(NameOf(control).c_str()); }
+    void ShowMessage(std::string_view text) override
+    {
+        const std::string copy(text);
+        js_show_box(0, copy.data(), static_cast<int>(copy.size()));
+    }
+    void ShowError(std::string_view text) override
+    {
+        const std::string shown = IsolateFieldText(std::string(text));
+        js_show_box(1, shown.data(), static_cast<int>(shown.size()));
+    }
+    void Announce(std::string_view text) override
+    {
+        const std::string copy(text);
+        js_announce(copy.data(), static_cast<int>(copy.size()));
+    }
+    std::string DecimalSeparator() const override { return Taken(js_separator()); }
+    void Close() override { js_close(); }
+};
+
+// Hands out a test's scripted numbers in turn, from the first again once all are used.
+class ScriptedRandom final : public RandomSource
+{
+public:
+    explicit ScriptedRandom(std::vector<std::uint32_t> numbers) : m_numbers(std::move(numbers)) {}
+    std::uint32_t Below(std::uint32_t range) override
+    {
+        const std::uint32_t next = m_numbers[m_next++ % m_numbers.size()];
+        return next % range;
+    }
+
+private:
+    std::vector<std::uint32_t> m_numbers;
+    std::size_t m_next = 0;
+};
+
+WebWindow g_window;
+std::unique_ptr<Flow> g_flow;
 
 } // namespace
 
-// The division of two field texts, as the calculator makes it: 0 with the quotient's text, 1 when
-// a field is empty (the result is cleared), 2 with the message of the error that stops it.
-extern "C" EMSCRIPTEN_KEEPALIVE int quiborant_divide(const char *dividend, const char *divisor,
-                                                     const char *separator)
+// The page starts its flow with a seed from the browser's random source, or, for the tests
+// only, with scripted draws ("1,5,1,4": each number one draw's offset).
+extern "C" EMSCRIPTEN_KEEPALIVE void quiborant_start(std::uint32_t seed, const char *scripted)
 {
-    try {
-        const std::string a = dividend;
-        const std::string b = divisor;
-        if (a.empty() || b.empty()) {
-            g_text.clear();
-            return 1;
-        }
-        g_text = QuotientToStr(Divide(ReadInt(a), ReadInt(b)), separator);
-        return 0;
-    } catch (const Exception &error) {
-        g_text = error.Message();
-    } catch (const std::exception &error) {
-        g_text = error.what();
+    std::vector<std::uint32_t> numbers;
+    for (const char *at = scripted; at && *at;) {
+        char *end = nullptr;
+        const unsigned long value = std::strtoul(at, &end, 10);
+        if (end == at || value > UINT32_MAX)
+            break;
+        numbers.push_back(static_cast<std::uint32_t>(value));
+        at = *end == ',' ? end + 1 : end;
+        if (*end != ',' && *end != '\0')
+            break;
     }
-    return 2;
+    std::unique_ptr<RandomSource> random;
+    if (numbers.empty())
+        random = std::make_unique<ClockRandom>(seed);
+    else
+        random = std::make_unique<ScriptedRandom>(std::move(numbers));
+    g_flow = std::make_unique<Flow>(g_window, std::move(random));
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char *quiborant_text()
+// One of the window's events, by the name of the control that raised it; the flow's handlers
+// never throw.
+extern "C" EMSCRIPTEN_KEEPALIVE void quiborant_event(const char *name)
 {
-    return g_text.c_str();
+    if (!g_flow || !name)
+        return;
+    const std::optional<Control> control = ControlNamed(name);
+    if (!control)
+        return;
+    switch (*control) {
+    case Control::Button1:
+        g_flow->Button1Click();
+        break;
+    case Control::Button2:
+        g_flow->Button2Click();
+        break;
+    case Control::valid:
+        g_flow->validClick();
+        break;
+    case Control::more:
+        g_flow->moreClick();
+        break;
+    case Control::nomore:
+        g_flow->nomoreClick();
+        break;
+    case Control::Button3:
+        g_flow->Button3Click();
+        break;
+    case Control::Button4:
+        g_flow->Button4Click();
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether the exercise waits for the product (read by the tests).
+extern "C" EMSCRIPTEN_KEEPALIVE int quiborant_product_step()
+{
+    return g_flow && g_flow->Exercise().productStep ? 1 : 0;
 }

@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""The web page's start, from disk in headless Chromium, against a bare page of the same size
+that shows one line in the same web font, loaded alternately; then what a click costs.
+
+    bench/web_startup.py PATH/TO/quiborant.html [ROUNDS]
+"""
+import base64
+import pathlib
+import shutil
+import statistics
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "web"))
+page_path = pathlib.Path(sys.argv[1]).resolve()
+rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+sys.argv[1:] = [str(page_path)]
+import test_page  # noqa: E402
+
+FONT = pathlib.Path("/usr/share/fonts-comic-neue/woff2/ComicNeue-Regular.woff2")
+
+
+def bare_page(size):
+    font = base64.b64encode(FONT.read_bytes()).decode()
+    text = f"""<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>bare</title>
+<style>@font-face {{ font-family: "Comic Neue"; src: url(data:font/woff2;base64,{font}); }}
+body {{ font: 13px "Comic Neue"; }}</style></head><body>
+<div>Entraînez-vous à calculer des produits de fractions.</div>
+<script>document.fonts.load('13px "Comic Neue"').then(() => performance.mark("quiborant-ready"));
+</script><!--"""
+    return text + "x" * max(0, size - len(text.encode()) - 20) + "--></body></html>\n"
+
+
+READY = """const done = arguments[0];
+(function wait() {
+  const mark = performance.getEntriesByName("quiborant-ready")[0];
+  if (mark) document.fonts.ready.then(() => done(mark.startTime)); else setTimeout(wait, 5);
+})();"""
+
+CLICKS = """const done = arguments[0];
+document.getElementById("Edit9").value = "123";
+document.getElementById("Edit10").value = "456";
+const times = {Button3: [], Button4: [], Button1: []};
+document.getElementById("Edit12").value = "1";
+document.getElementById("Edit13").value = "3";
+(async () => {
+  for (let i = 0; i < 2000; ++i)
+    for (const name of Object.keys(times)) {
+      const start = performance.now();
+      await Module.ccall("quiborant_event", null, ["string"], [name], {async: true});
+      times[name].push(performance.now() - start);
+    }
+  done(times);
+})();"""
+
+
+def main():
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="quiborant-bench-"))
+    profile = tempfile.mkdtemp(prefix="quiborant-chromium-")
+    browser = test_page.start_browser("fr", profile)
+    try:
+        bare = folder / "bare.html"
+        bare.write_text(bare_page(page_path.stat().st_size), encoding="utf-8")
+        browser.set_script_timeout(120)
+        times = {"quiborant.html": [], "bare.html": []}
+        for _ in range(rounds):
+            for name, path in (("quiborant.html", page_path), ("bare.html", bare)):
+                browser.get("about:blank")
+                browser.get(path.as_uri())
+                times[name].append(browser.execute_async_script(READY))
+        page, floor = (statistics.median(times[n]) for n in ("quiborant.html", "bare.html"))
+        print(f"file: {page_path.stat().st_size / 1024:.0f} KB (bare page {bare.stat().st_size / 1024:.0f} KB)")
+        print(f"start until interactive, median of {rounds}: page {page:.1f} ms, bare {floor:.1f} ms,"
+              f" ratio {page / floor:.2f}")
+        browser.get("about:blank")
+        browser.get(page_path.as_uri())
+        browser.execute_async_script(READY)
+        clicks = browser.execute_async_script(CLICKS)
+        for name, spent in clicks.items():
+            print(f"{name}: median {statistics.median(spent) * 1000:.0f} µs,"
+                  f" 99th percentile {sorted(spent)[int(len(spent) * 0.99)] * 1000:.0f} µs")
+    finally:
+        browser.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+main()

@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+"""Pictures of the page at each stage of an exercise, with a box open, and at a phone's width.
+
+    screenshots.py PATH/TO/quiborant.html OUTPUT_FOLDER
+"""
+import pathlib
+import shutil
+import sys
+import tempfile
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+page_path = pathlib.Path(sys.argv.pop(1)).resolve()
+out = pathlib.Path(sys.argv.pop(1))
+sys.argv.append(str(page_path))
+import test_page  # noqa: E402  (reads the page's path from the command line)
+
+
+def shoot(width, height, name, actions, box=False):
+    profile = tempfile.mkdtemp(prefix="quiborant-shots-")
+    browser = test_page.start_browser("fr", profile, width)
+    try:
+        browser.set_window_size(width, height)
+        page = test_page.Page(browser)
+        page.open()
+        for action in actions:
+            if action == "open box":
+                browser.find_element(By.ID, "valid").click()
+                WebDriverWait(browser, 10).until(lambda b: page.box_open())
+            else:
+                page.play(action)
+        browser.execute_script("document.activeElement.blur()")
+        browser.save_screenshot(str(out / f"web-{name}.png"))
+    finally:
+        browser.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+exercise = ["Button1", "Edit1 20", "Edit2 42"]
+shoot(600, 360, "start", [])
+shoot(600, 360, "product", exercise)
+shoot(600, 360, "choice", exercise + ["valid"])
+shoot(600, 360, "simplification", exercise + ["valid", "more", "Edit3 10", "Edit4 21"])
+shoot(600, 360, "ended", exercise + ["valid", "more", "Edit3 10", "Edit4 21", "valid"])
+shoot(600, 360, "box", exercise[:2] + ["Edit2 4x", "open box"])
+shoot(360, 640, "phone", exercise + ["valid"])
