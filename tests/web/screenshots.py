@@ -22,6 +22,9 @@ def shoot(width, height, name, actions, box=False):
     browser = test_page.start_browser("fr", profile, width)
     try:
         browser.set_window_size(width, height)
+        # The picture is the page's viewport at exactly this size, whatever the browser's frame.
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 500})
         page = test_page.Page(browser)
         page.open()
         for action in actions:
