@@ -12,6 +12,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import traceback
 from functools import partial
 
 print = partial(print, flush=True)  # noqa: A001 -- keeps the log in order with Qt's messages
@@ -155,6 +156,30 @@ def wait_for(what, probe, timeout=STEP_TIMEOUT):
         time.sleep(0.05)
     detail = f" (last error: {last_error})" if last_error else ""
     raise Failure(f"timed out waiting for {what}{detail}")
+
+
+def wait_for_exit(process, after):
+    """The program must end, with exit code 0, after what closes it."""
+    try:
+        process.wait(timeout=STEP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program did not end after {after}")
+    if process.returncode != 0:
+        raise Failure(f"the program ended with exit code {process.returncode}")
+
+
+def report(test):
+    """Runs a test's body; its exit code: 0 when it passed, 1 with the reason when it did not."""
+    try:
+        test()
+        print("PASS")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    except Exception:
+        traceback.print_exc()
+        return 1
 
 
 def walk(accessible):

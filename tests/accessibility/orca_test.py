@@ -23,9 +23,9 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
 
-from desktop import STEP_TIMEOUT, Failure, Session, Window, print, text_of, wait_for
+from desktop import (STEP_TIMEOUT, Failure, Session, Window, print, report, text_of, wait_for,
+                     wait_for_exit)
 
 LOCALE = "fr_FR.UTF-8"
 ORCA_READY = "ORCA: Startup complete notification made"
@@ -255,26 +255,18 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
     session = Session(locale=LOCALE)
     orca = None
-    try:
+
+    def test():
+        nonlocal orca
         session.start()
         orca = Orca(session)
         program_process = session.start_program(program, stdout=subprocess.DEVNULL)
         window = Window(program_process.pid)
         play(Learner(session, orca, window))
-        try:
-            program_process.wait(timeout=STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after Enter on \u00ab Quitter \u00bb")
-        if program_process.returncode != 0:
-            raise Failure(f"the program ended with exit code {program_process.returncode}")
-        print("PASS")
-        return 0
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        return 1
+        wait_for_exit(program_process, "Enter on \u00ab Quitter \u00bb")
+
+    try:
+        return report(test)
     finally:
         if orca:
             orca.stop()

@@ -14,10 +14,9 @@ import os
 import signal
 import subprocess
 import sys
-import traceback
 
-from desktop import (BOX_TITLE, STEP_TIMEOUT, Failure, Session, Window, print, role, showing,
-                     text_of, wait_for, walk)
+from desktop import (BOX_TITLE, Failure, Session, Window, print, report, role,
+                     showing, text_of, wait_for, wait_for_exit, walk)
 
 # Each field's name, and its description: what Enter does there, or whose result it shows.
 ANSWER_FIELDS = {
@@ -222,8 +221,8 @@ def main():
     # A test runner's timeout ends the test with SIGTERM: the servers are still stopped.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
     session = Session()
-    program_process = None
-    try:
+
+    def test():
         session.start()
         global pyatspi, Atspi
         import pyatspi  # only now: it joins the buses named in the environment
@@ -238,20 +237,10 @@ def main():
         check_exercise(window)
 
         press(window.control("Quitter", pyatspi.ROLE_PUSH_BUTTON))
-        try:
-            program_process.wait(timeout=STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after \u00ab Quitter \u00bb")
-        if program_process.returncode != 0:
-            raise Failure(f"the program ended with exit code {program_process.returncode}")
-        print("PASS")
-        return 0
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        return 1
+        wait_for_exit(program_process, "\u00ab Quitter \u00bb")
+
+    try:
+        return report(test)
     finally:
         session.stop()
 
