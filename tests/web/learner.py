@@ -593,15 +593,18 @@ class Learner:
     def settle(self):
         """Reads, records and closes every box the action showed, with OK, Enter or Esc."""
         boxes, problems = [], []
+        deadline = time.monotonic() + 15
         while True:
             try:
                 state = self.read()
             except WebDriverException:
-                if not self.model.reload_pending:
+                if not self.model.reload_pending or time.monotonic() > deadline:
                     raise
                 time.sleep(0.05)  # the page is starting again
                 continue
             if self.model.reload_pending and state["loaded"] == self.loaded:
+                if time.monotonic() > deadline:
+                    raise WebDriverException("Quitter did not start the page again")
                 time.sleep(0.01)
                 continue
             if state["box"] is None:
@@ -694,7 +697,10 @@ def main():
             before = learner.model.stage
             action = learner.act()
             expected = list(learner.model.boxes)
-            problems = learner.check()
+            try:
+                problems = learner.check()
+            except WebDriverException as error:
+                problems = [f"the page did not answer: {error.msg}"]
             recent.append(f"{number}: {action}")
             if trace:
                 print(f"{number}: {action} -> {' | '.join(expected)}", flush=True)
