@@ -86,6 +86,11 @@ public:
 // after ".".
 std::string ErrorBoxText(std::string_view message);
 
+// An error box's text as a window shows it: the field text a conversion error quotes goes
+// between Unicode isolates (U+2068 ... U+2069), so that right-to-left text cannot reorder the
+// sentence around it; any other text unchanged.
+std::string IsolateFieldText(std::string_view errorText);
+
 // Shows the error box for the exception in flight; called only from Guarded.
 void ReportError(FlowWindow &window, std::exception_ptr error) noexcept;
 

@@ -45,16 +45,7 @@ QStringList StageNamed(const QString &stage)
 class Learner
 {
 public:
-    Learner()
-    {
-        auto random = std::make_unique<ScriptedRandom>(
-            std::deque<std::uint32_t>{1, 5, 1, 4, 1, 5, 1, 4, 1, 5, 1, 4});
-        form = std::make_unique<TFm>(&dialogs, std::move(random));
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            QTest::qFail("the window did not become active", __FILE__, __LINE__);
-    }
+    Learner() : form(OpenWindow(dialogs)) {}
 
     template <typename Control = QWidget>
     Control *Find(const QString &name) const

@@ -32,15 +32,18 @@ int ResultField::Room() const
 
 void ResultField::Fit()
 {
+    // The room does not change with the font: the frame and margins are the field's own.
+    const int room = Room();
     QFont shown = font();
-    int size = m_pixelSize;
-    for (;; --size) {
+    int width = 0;
+    for (int size = m_pixelSize;; --size) {
         shown.setPixelSize(size);
-        if (size == kSmallestPixelSize || QFontMetrics(shown).horizontalAdvance(text()) <= Room())
+        width = QFontMetrics(shown).horizontalAdvance(text());
+        if (size == kSmallestPixelSize || width <= room)
             break;
     }
     setFont(shown);
-    m_cut = QFontMetrics(shown).horizontalAdvance(text()) > Room();
+    m_cut = width > room;
     setToolTip(m_cut ? text() : QString());
     // The result reads from its first digit.
     setCursorPosition(0);

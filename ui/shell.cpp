@@ -1,20 +1,18 @@
 // The message box and the error box as the learner sees them, and the application title.
 #include "shell.hpp"
 
-#include "errors.hpp"
-#include "numbers.hpp"
+#include "flow.hpp"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
 
-#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -88,22 +86,12 @@ void MessageBoxes::ShowError(const QString &text)
     MakeBox(m_parent, m_title, BoxKind::Error, text)->exec();
 }
 
-QString IsolateFieldText(const QString &errorText)
-{
-    const QString tail = QString::fromUtf8(kNotAnIntegerTail) + QLatin1Char('.');
-    if (!errorText.startsWith(QLatin1Char('\'')) || !errorText.endsWith(tail))
-        return errorText;
-    const QString typed = errorText.mid(1, errorText.size() - 1 - tail.size());
-    // A pop of an isolate typed in the field would close ours early: one more level for each.
-    const auto levels = 1 + typed.count(QChar(0x2069));
-    return QLatin1Char('\'') + QString(levels, QChar(0x2068)) + typed
-           + QString(levels, QChar(0x2069)) + tail;
-}
-
 std::unique_ptr<QMessageBox> MakeBox(QWidget *parent, const QString &title, BoxKind kind,
                                      const QString &text)
 {
-    const QString shown = kind == BoxKind::Error ? IsolateFieldText(text) : text;
+    const QString shown = kind == BoxKind::Error
+                              ? QString::fromStdString(IsolateFieldText(text.toStdString()))
+                              : text;
     auto box =
         std::make_unique<Box>(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                               title, QString(), QMessageBox::Ok, parent);

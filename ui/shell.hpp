@@ -4,12 +4,8 @@
 #include <QMargins>
 #include <QString>
 
-#include <cstdint>
-#include <exception>
 #include <memory>
-#include <utility>
 
-class QLineEdit;
 class QMessageBox;
 class QWidget;
 
@@ -48,10 +44,6 @@ enum class BoxKind { Message, Error };
 // fits the screen's free area and is centred on it.
 std::unique_ptr<QMessageBox> MakeBox(QWidget *parent, const QString &title, BoxKind kind,
                                      const QString &text);
-
-// An error box's text with the field text of a conversion error between Unicode isolates
-// (U+2068 ... U+2069); any other text unchanged.
-QString IsolateFieldText(const QString &errorText);
 
 // The executable's file name without its folder, cut at its first ".", every character after
 // the first in lower case: "/opt/QUIBORANT.EXE" gives "Quiborant".

@@ -1,5 +1,4 @@
 // The page's side of the flow: the window's controls are the page's elements, found by id.
-#include "errors.hpp"
 #include "flow.hpp"
 
 #include <emscripten/emscripten.h>
@@ -60,30 +59,6 @@ std::string Taken(char *text)
 std::string NameOf(Control control)
 {
     return std::string(Name(control));
-}
-
-// The typed text inside a conversion error's message is isolated from the sentence around it,
-// so that right-to-left characters typed in a field cannot reorder the sentence.
-std::string IsolateFieldText(const std::string &text)
-{
-    const std::string tail = std::string(kNotAnIntegerTail) + ".";
-    if (text.size() < 1 + tail.size() || text.front() != '\''
-        || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
-        return text;
-    const std::string typed = text.substr(1, text.size() - 1 - tail.size());
-    const std::string open = "\u2068";
-    const std::string close = "\u2069";
-    // A close typed in the field would end ours early: one more level for each.
-    std::size_t levels = 1;
-    for (std::size_t at = typed.find(close); at != std::string::npos;
-         at = typed.find(close, at + close.size()))
-        ++levels;
-    std::string opens, closes;
-    for (std::size_t i = 0; i < levels; ++i) {
-        opens += open;
-        closes += close;
-    }
-    return "'" + opens + typed + closes + tail;
 }
 
 class WebWindow final : public FlowWindow

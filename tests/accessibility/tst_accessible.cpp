@@ -1,5 +1,6 @@
 // What the window tells assistive technology: every control's French name and description,
 // the terms read with their drawn values, the window read as a window.
+#include "accessible.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
 
@@ -14,14 +15,6 @@
 #include <memory>
 
 namespace {
-
-QAccessibleInterface *Accessible(QObject *object)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
-    if (!accessible)
-        qFatal("no accessible interface for %s", qPrintable(object->objectName()));
-    return accessible;
-}
 
 QString NameOf(QObject *object)
 {

@@ -1,5 +1,7 @@
 // What the window has a screen reader say, as the accessibility events it sends: the draw and
 // the calculators' results announced, and the focus told before a field changes.
+#include "accessible.hpp"
+#include "drive.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
 
@@ -21,14 +23,6 @@
 #include <vector>
 
 namespace {
-
-QAccessibleInterface *Accessible(QObject *object)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
-    if (!accessible)
-        qFatal("no accessible interface for %s", qPrintable(object->objectName()));
-    return accessible;
-}
 
 // Every accessibility event the window sends while it lives, with the name its control has
 // at that moment: a screen reader hears of them in this order.
@@ -104,17 +98,7 @@ QStringList Announced(const std::vector<Events::Event> &events, QObject *announc
 // exercise drawn as 2/3 x 5/7 every time.
 struct Window
 {
-    Window()
-    {
-        auto random = std::make_unique<ScriptedRandom>(
-            std::deque<std::uint32_t>{1, 5, 1, 4, 1, 5, 1, 4, 1, 5, 1, 4});
-        form = std::make_unique<TFm>(&dialogs, std::move(random));
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            QTest::qFail("the window did not become active", __FILE__, __LINE__);
-        announcement = FindAnnouncement(Accessible(form.get()));
-    }
+    Window() : form(OpenWindow(dialogs)), announcement(FindAnnouncement(Accessible(form.get()))) {}
 
     QWidget *Find(const QString &name) const { return form->findChild<QWidget *>(name); }
 
