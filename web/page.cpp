@@ -42,9 +42,9 @@ EM_JS(char *, js_separator, (), {
     return copy;
 });
 EM_JS(void, js_close, (), { quiborantPage.close(); });
-// Returns once the learner has closed the box; the handler waits meanwhile.
-EM_ASYNC_JS(void, js_show_box, (int error, const char *text, int length), {
-    await quiborantPage.showBox(error !== 0, UTF8ToString(text, length));
+// The page shows the box, and holds what the handler changes after it until the box is closed.
+EM_JS(void, js_show_box, (int error, const char *text, int length), {
+    quiborantPage.showBox(error !== 0, UTF8ToString(text, length));
 });
 // clang-format on
 
