@@ -37,21 +37,38 @@ READY = """const done = arguments[0];
   if (mark) document.fonts.ready.then(() => done(mark.startTime)); else setTimeout(wait, 5);
 })();"""
 
+# Real clicks on the buttons, timed around the handler, then again once the page has been laid
+# out for what the handler changed (a browser gives times to a tenth of a millisecond here).
 CLICKS = """const done = arguments[0];
-document.getElementById("Edit9").value = "123";
-document.getElementById("Edit10").value = "456";
-const times = {Button3: [], Button4: [], Button1: []};
-document.getElementById("Edit12").value = "1";
-document.getElementById("Edit13").value = "3";
+const element = (name) => document.getElementById(name);
+element("Edit9").value = "123";
+element("Edit10").value = "456";
+element("Edit12").value = "1";
+element("Edit13").value = "3";
+const handled = {Button1: [], Button3: [], Button4: []};
+const laidOut = {Button1: [], Button3: [], Button4: []};
 (async () => {
-  for (let i = 0; i < 2000; ++i)
-    for (const name of Object.keys(times)) {
+  for (let i = 0; i < 2000; ++i) {
+    for (const name of Object.keys(handled)) {
       const start = performance.now();
-      await Module.ccall("quiborant_event", null, ["string"], [name], {async: true});
-      times[name].push(performance.now() - start);
+      element(name).click();
+      const end = performance.now();
+      element("Fm").getBoundingClientRect();
+      handled[name].push(end - start);
+      laidOut[name].push(performance.now() - start);
     }
-  done(times);
+    if (i % 20 === 0)
+      await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  done({handled, laidOut});
 })();"""
+
+
+def spread(times):
+    ordered = sorted(times)
+    return (f"median {statistics.median(ordered) * 1000:.0f} µs,"
+            f" 99th percentile {ordered[int(len(ordered) * 0.99)] * 1000:.0f} µs,"
+            f" mean {statistics.fmean(ordered) * 1000:.0f} µs")
 
 
 def main():
@@ -76,9 +93,10 @@ def main():
         browser.get(page_path.as_uri())
         browser.execute_async_script(READY)
         clicks = browser.execute_async_script(CLICKS)
-        for name, spent in clicks.items():
-            print(f"{name}: median {statistics.median(spent) * 1000:.0f} µs,"
-                  f" 99th percentile {sorted(spent)[int(len(spent) * 0.99)] * 1000:.0f} µs")
+        names = {"Button1": "Nouveau calcul", "Button3": "multiplication", "Button4": "division"}
+        for name, label in names.items():
+            print(f"{label}: handler {spread(clicks['handled'][name])};"
+                  f" with the layout {spread(clicks['laidOut'][name])}")
     finally:
         browser.quit()
         shutil.rmtree(profile, ignore_errors=True)

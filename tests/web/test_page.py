@@ -288,6 +288,7 @@ class Window(PageTest):
     def test_long_results_show_that_they_go_on(self):
         page = self.page
         for a, b, result, whole in (("6", "7", "42", True), ("999", "999", "998001", True),
+                                    ("1111", "1111", "1234321", True),
                                     ("4000", "4000", "16000000", False),
                                     ("-2147483648", "2147483647", "-4611686016279904256", False)):
             with self.subTest(f"{a} x {b}"):
@@ -298,8 +299,22 @@ class Window(PageTest):
                 self.assertEqual(page.text("Edit11"), result)
                 self.assertEqual(field.get_attribute("data-cut"), "false" if whole else "true")
                 self.assertEqual(field.get_attribute("title"), "" if whole else result)
-                self.assertGreaterEqual(float(field.value_of_css_property("font-size")[:-2]), 10)
+                size = float(field.value_of_css_property("font-size")[:-2])
+                self.assertGreaterEqual(size, 10)
+                # What the field draws agrees with what was measured: whole, or cut at 10 pixels.
+                overflows = page.js("const f = document.getElementById('Edit11');"
+                                    " return f.scrollWidth > f.clientWidth")
+                self.assertEqual(overflows, not whole)
+                if not whole:
+                    self.assertEqual(size, 10)
                 self.assertEqual(page.js("return document.getElementById('Edit11').scrollLeft"), 0)
+        # A result the learner scrolled along shows from its start once it changes.
+        page.js("document.getElementById('Edit11').scrollLeft = 30")
+        self.assertGreater(page.js("return document.getElementById('Edit11').scrollLeft"), 0)
+        page.type("Edit9", "-2147483647")
+        page.play("Button3")
+        self.assertEqual(page.text("Edit11"), "-4611686014132420609")
+        self.assertEqual(page.js("return document.getElementById('Edit11').scrollLeft"), 0)
 
     def test_quit_starts_again_in_a_tab_it_cannot_close(self):
         page = self.page
