@@ -267,6 +267,24 @@ class Window(PageTest):
                 self.assertEqual(self.browser.title, "QUIBORANT")
                 self.assertEqual(page.take(), [f"error: '{typed}' is not a valid integer value."])
 
+    def test_a_pasted_text_is_cut_where_the_desktop_cuts_it(self):
+        page = self.page
+        for pasted in ("9" * 1_000_000, "é" * 40_000):
+            with self.subTest(pasted[0]):
+                page.element("Edit9").clear()
+                page.element("Edit9").click()
+                self.browser.execute_cdp_cmd("Input.insertText", {"text": pasted})
+                kept = pasted[:32767]
+                self.assertEqual(page.text("Edit9"), kept)
+                page.type("Edit10", "2")
+                page.play("Button3")
+                self.assertEqual(page.take(), [f"error: '{kept}' is not a valid integer value."])
+        # The page still answers.
+        page.type("Edit9", "6")
+        page.type("Edit10", "7")
+        page.play("Button3")
+        self.assertEqual(page.text("Edit11"), "42")
+
     def test_box_is_modal(self):
         page = self.page
         page.play("Button1")
