@@ -116,8 +116,12 @@ class Page:
             error = self.js("return document.getElementById('box').classList.contains('error')")
             text = self.box_text().translate(ISOLATES)
             self.boxes.append(("error: " if error else "") + text)
+            # The box closes, or the handler's next box takes its place (a new text node).
+            self.js("window.quiborantSeenBox = document.getElementById('box-text').firstChild")
             self.focused().send_keys(close_with)
-            WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: not self.box_open())
+            WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: self.js(
+                "return !document.getElementById('box').open || document.getElementById"
+                "('box-text').firstChild !== window.quiborantSeenBox"))
 
     def take(self):
         boxes, self.boxes = self.boxes, []
@@ -284,6 +288,32 @@ class Window(PageTest):
         page.type("Edit10", "7")
         page.play("Button3")
         self.assertEqual(page.text("Edit11"), "42")
+
+    def test_changes_after_a_box_wait_for_it(self):
+        """What a handler does after its box shows once the box is closed, in order, and what it
+        reads meanwhile is what those changes will leave."""
+        page = self.page
+        page.play("Button1")
+        seen = page.js("""
+            const p = quiborantPage, e = (name) => document.getElementById(name);
+            e('Edit9').value = 'before';
+            e('more').checked = true;
+            p.showBox(false, 'first');
+            p.setText('Edit9', 'after');
+            p.uncheck('more');
+            p.setVisible('Button3', false);
+            p.showBox(true, 'second');
+            p.focus('Edit10');
+            return [p.busy, p.text('Edit9'), e('Edit9').value, p.isChecked('more'),
+                    e('more').checked, e('Button3').hidden];""")
+        self.assertEqual(seen, [True, "after", "before", False, True, False])
+        page.settle()
+        self.assertEqual(page.take(), ["first", "error: second"])
+        self.assertEqual(page.js("return [quiborantPage.busy, document.getElementById('Edit9')"
+                                 ".value, document.getElementById('more').checked,"
+                                 " document.getElementById('Button3').hidden]"),
+                         [False, "after", False, True])
+        self.assertEqual(page.focused_id(), "Edit10")
 
     def test_box_is_modal(self):
         page = self.page
