@@ -90,7 +90,6 @@ def play(keyboard):
     keyboard.keys("shift+Tab", expected=["Numérateur du produit zone de saisie 131 sélectionné."])
     keyboard.type("260", "Return", expected=[
         re.compile(r"Dénominateur du produit zone de saisie 170( sélectionné)?\.")])
-    keyboard.keys("ctrl+a")
     keyboard.box("Bonne réponse !", ["3", "4", "0", "Return"],
                  back=[re.compile(r"Je peux proposer une forme simplifiée.*")])
     keyboard.keys("space", expected=["Numérateur de la fraction simplifiée zone de saisie."])
@@ -98,8 +97,9 @@ def play(keyboard):
     keyboard.type("170", "Tab", expected=["Valider bouton.", "Vérifie la réponse tapée."])
     keyboard.box("Bonne réponse !", ["Return"], back=["Nouveau calcul bouton."])
 
-    # A second exercise, drawn over the answers of the first: the draw starts again.
-    keyboard.keys("Return", expected=draw, first=True)
+    # A second exercise, drawn over the answers of the first: the draw starts again. Orca first
+    # says the focus left the box's group ("sortie du panneau.").
+    keyboard.keys("Return", expected=draw)
 
     # The calculators, through the tab order: Enter moves on, computes, or presses "Exécuter".
     keyboard.keys("Tab", "Tab", "Tab", expected=["Premier facteur zone de saisie."])
@@ -117,8 +117,10 @@ def play(keyboard):
                   expected=["Exécuter bouton.", "Calcule le quotient du dividende par le diviseur."])
     keyboard.keys("Return", expected=[said("Quotient : 2,5")])
     keyboard.keys("Tab", "Tab", "Tab", "Tab", expected=["Quitter bouton."])
-    # A browser does not let a page close the tab it was opened in: the page starts again.
-    keyboard.keys("Return", expected=[LOADED])
+    # A browser does not let a page close the tab it was opened in: the page starts again, with
+    # "Nouveau calcul" shown and first in the tab order.
+    keyboard.keys("Return")
+    keyboard.keys("Tab", expected=["Nouveau calcul bouton."])
 
 
 def main():
