@@ -35,6 +35,12 @@ CUSTOMIZATION = """from orca import debug
 if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 """
+# Speech on, with no synthesizer behind it: Orca says (and records) everything, its own messages
+# too, such as what a web page's live region announces, which it drops with speech off.
+NO_SYNTHESIZER = """from orca import settings
+settings.speechServerFactory = None
+settings.speechFactoryModules = []
+"""
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{.*\})?$")
 QUIET = 0.3  # seconds without a new debug line: Orca has done with the last key
 
@@ -42,11 +48,12 @@ QUIET = 0.3  # seconds without a new debug line: Orca has done with the last key
 class Orca:
     """Orca running on the session, and what it has said so far."""
 
-    def __init__(self, session):
+    def __init__(self, session, messages=False):
+        """With messages, speech is on without a synthesizer (NO_SYNTHESIZER), else off."""
         prefs = os.path.join(session.runtime, "orca-preferences")
         os.mkdir(prefs)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as hook:
-            hook.write(CUSTOMIZATION)
+            hook.write(CUSTOMIZATION + (NO_SYNTHESIZER if messages else ""))
         self.log = os.path.join(session.runtime, "orca-debug.out")
         self.output = os.path.join(session.runtime, "orca-output.txt")
         self.read_up_to = 0
@@ -55,8 +62,8 @@ class Orca:
         self.started = False
         with open(self.output, "w") as output:
             self.process = session.spawn(
-                ["orca", "--disable", "speech", "--disable", "braille", "--user-prefs", prefs,
-                 "--debug-file", self.log],
+                ["orca", *([] if messages else ["--disable", "speech"]), "--disable", "braille",
+                 "--user-prefs", prefs, "--debug-file", self.log],
                 stdout=output, stderr=subprocess.STDOUT)
         wait_for("Orca to start", lambda: self.said() is not None and self.started)
 
@@ -125,15 +132,17 @@ def find_run(said, expected):
     return None
 
 
-class Learner:
-    """Keys into the X server, and what Orca says after them."""
+class Keyboard:
+    """Keys into the X server, and what Orca says after them; main is the first visible window
+    of the process pid."""
 
-    def __init__(self, session, orca, window):
+    def __init__(self, session, orca, pid, ignored=()):
+        """ignored: utterances left out, as the keys' echo is, when comparing."""
         self.env = session.env
         self.orca = orca
-        self.window = window
+        self.ignored = set(ignored)
         self.main = self.xdotool("search", "--sync", "--onlyvisible", "--pid",
-                                 str(window.pid)).split()[0]
+                                 str(pid)).split()[0]
 
     def xdotool(self, *args):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
@@ -150,7 +159,8 @@ class Learner:
         action()
 
         def heard():
-            said = [u for u in self.orca.said()[start:] if not key_echo(u)]
+            said = [u for u in self.orca.said()[start:]
+                    if not key_echo(u) and u not in self.ignored]
             run = find_run(said, expected)
             if run is None or (first and run != 0):
                 return None
@@ -171,6 +181,14 @@ class Learner:
             self.xdotool("type", "--delay", "40", text)
             self.xdotool("key", key)
         return self.act(f"{text} {key}", action, list(expected))
+
+
+class Learner(Keyboard):
+    """The keyboard on the program's window, with its boxes."""
+
+    def __init__(self, session, orca, window):
+        super().__init__(session, orca, window.pid)
+        self.window = window
 
     def box(self, text, keys):
         """Keys that open a box: Orca says it is an alert, then its text and its button. Enter

@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""Plays the page by keyboard alone under the Orca screen reader, in Debian's Chromium (not
+headless: only a browser on a display talks AT-SPI), and checks what Orca says after each key.
+
+    page_orca.py PATH/TO/quiborant.html
+
+The desktop (Xvfb, session and accessibility buses) and Orca are those of the window's test
+(tests/accessibility/orca_test.py); the keys are the same, through the X server. Orca's speech
+is on with no synthesizer behind it: with speech off it drops what it says of its own, and a
+live region's words are among those. The draw is scripted to give 10/17 x 13/10, the exercise
+docs/accessibility.md shows on the desktop.
+
+Where Chromium and Orca necessarily say it otherwise than the desktop, the test expects the
+page's words: fields are "zone de saisie" (not "texte") with their text and whether it is
+selected, the box is "alerte Quiborant." followed by its title and text, a live region's words
+come without a final full stop and after the field the focus went to; Orca's own "Mode focus" /
+"Mode navigation" are left out, as the keys' echo is. docs/web.md lists every difference.
+
+QUIBORANT_ORCA_LOG=FILE keeps Orca's whole debug output there.
+"""
+
+import json
+import os
+import pathlib
+import re
+import shutil
+import signal
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "accessibility"))
+
+from desktop import Failure, Session, print, report, wait_for  # noqa: E402
+from orca_test import LOCALE, Keyboard, Orca  # noqa: E402
+
+DRAW = "#draw=15,8,9,12"  # each draw's offset: denominators 17 and 10, numerators 10 and 13
+EXERCISE = "10 sur 17 multiplié par 13 sur 10"
+LOADED = "Chargement de QUIBORANT terminé."
+# Orca's own words as it moves between reading the page and typing into a field.
+MODES = ("Mode focus", "Mode navigation")
+
+# On a display, as root in a container, with a fresh profile in French that offers no
+# translation and reaches no network in the background.
+FLAGS = ("--no-sandbox", "--force-renderer-accessibility", "--no-first-run", "--lang=fr",
+         "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--disable-features=Translate", "--password-store=basic",
+         "--window-size=900,700")
+
+
+def said(text):
+    """A live region's words: Orca says them as they are, with no full stop added."""
+    return re.compile(re.escape(text) + r"\.?")
+
+
+def start_chromium(session, page):
+    profile = os.path.join(session.runtime, "chromium")
+    os.makedirs(os.path.join(profile, "Default"))
+    with open(os.path.join(profile, "Default", "Preferences"), "w") as preferences:
+        json.dump({"intl": {"accept_languages": "fr"}, "translate": {"enabled": False}},
+                  preferences)
+    chromium = os.environ.get("QUIBORANT_CHROMIUM", "chromium")
+    env = dict(session.env, ACCESSIBILITY_ENABLED="1")
+    log = open(os.path.join(session.runtime, "chromium.log"), "w")
+    return session.spawn([chromium, *FLAGS, f"--user-data-dir={profile}", page.as_uri() + DRAW],
+                         env=env, stdout=log, stderr=log)
+
+
+class PageKeyboard(Keyboard):
+    def box(self, text, keys, back):
+        """Keys that open a box: Orca says it is an alert named "Quiborant", then its title with
+        its text, and its button. Enter closes it, and the browser gives the focus back to the
+        control that had it, which Orca names (back)."""
+        self.act(" ".join(keys), lambda: self.xdotool("key", "--delay", "40", *keys),
+                 ["alerte Quiborant.", "Quiborant " + text, "OK bouton."])
+        self.keys("Return", expected=back)
+
+
+def play(keyboard):
+    keyboard.keys("Tab", expected=["Nouveau calcul bouton.",
+                                   "Tire deux nouvelles fractions à multiplier."], first=True)
+
+    # The first exercise: a wrong product, then the product doubled, which is always reducible.
+    draw = ["Numérateur du produit zone de saisie.", "Entrée passe au dénominateur.",
+            said(EXERCISE)]
+    keyboard.keys("Return", expected=draw, first=True)
+    keyboard.type("131", "Return", expected=["Dénominateur du produit zone de saisie."])
+    keyboard.box("Non, calcul à revoir.", ["1", "7", "0", "Return"],
+                 back=["Dénominateur du produit zone de saisie 170.",
+                       "Entrée fait vérifier la réponse."])
+    # Tab selects a field's text, and Orca says it.
+    keyboard.keys("shift+Tab", expected=["Numérateur du produit zone de saisie 131 sélectionné."])
+    keyboard.type("260", "Return", expected=[
+        re.compile(r"Dénominateur du produit zone de saisie 170( sélectionné)?\.")])
+    keyboard.box("Bonne réponse !", ["3", "4", "0", "Return"],
+                 back=[re.compile(r"Je peux proposer une forme simplifiée.*")])
+    keyboard.keys("space", expected=["Numérateur de la fraction simplifiée zone de saisie."])
+    keyboard.type("130", "Return", expected=["Dénominateur de la fraction simplifiée zone de saisie."])
+    keyboard.type("170", "Tab", expected=["Valider bouton.", "Vérifie la réponse tapée."])
+    keyboard.box("Bonne réponse !", ["Return"], back=["Nouveau calcul bouton."])
+
+    # A second exercise, drawn over the answers of the first: the draw starts again. Orca first
+    # says the focus left the box's group ("sortie du panneau.").
+    keyboard.keys("Return", expected=draw)
+
+    # The calculators, through the tab order: Enter moves on, computes, or presses "Exécuter".
+    keyboard.keys("Tab", "Tab", "Tab", expected=["Premier facteur zone de saisie."])
+    keyboard.type("6", "Return", expected=["Second facteur zone de saisie."])
+    keyboard.type("7", "Return", expected=[said("Produit : 42")])
+    keyboard.keys("Tab", "Tab", expected=["Dividende zone de saisie."])
+    keyboard.type("10", "Return", expected=["Diviseur zone de saisie."])
+    keyboard.box("Floating point division by zero.", ["0", "Return"],
+                 back=["Diviseur zone de saisie 0."])
+    keyboard.keys("ctrl+a")
+    keyboard.type("4", "Return", expected=[said("Quotient : 2,5")])
+    keyboard.keys("Tab", expected=["Exécuter bouton.", "Calcule le produit des deux facteurs."])
+    keyboard.keys("Return", expected=[said("Produit : 42")])
+    keyboard.keys("shift+Tab", "shift+Tab", "shift+Tab",
+                  expected=["Exécuter bouton.", "Calcule le quotient du dividende par le diviseur."])
+    keyboard.keys("Return", expected=[said("Quotient : 2,5")])
+    keyboard.keys("Tab", "Tab", "Tab", "Tab", expected=["Quitter bouton."])
+    # A browser does not let a page close the tab it was opened in: the page starts again.
+    # Orca then says nothing, not even the keys' echo, for as long as the test waited: what the
+    # learner hears after "Quitter" is not checked here.
+    keyboard.keys("Return")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    page = pathlib.Path(sys.argv[1]).resolve()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
+    session = Session(locale=LOCALE)
+    orca = None
+
+    def test():
+        nonlocal orca
+        if not page.is_file():
+            raise Failure(f"no page at {page}")
+        session.start()
+        orca = Orca(session, messages=True)
+        chromium = start_chromium(session, page)
+        # Chromium's first start in a fresh profile is slow on a loaded machine.
+        wait_for("Orca to say the page has loaded", lambda: LOADED in orca.said(), timeout=90)
+        orca.settle()
+        play(PageKeyboard(session, orca, chromium.pid, ignored=MODES))
+
+    try:
+        return report(test)
+    finally:
+        if orca:
+            orca.stop()
+            kept = os.environ.get("QUIBORANT_ORCA_LOG")
+            if kept:
+                shutil.copyfile(orca.log, kept)
+        session.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
