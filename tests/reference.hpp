@@ -1,8 +1,9 @@
 // Arithmetic written apart from the program's, that the fuzz targets and the randomized learner
-// judge the program by: what a field's text is worth, the quotient text, the verdicts' sums.
-// No Qt, and nothing from app/, exercise/ or calculators/.
+// judge the program by: what a field's text is worth, the quotient and its text, the verdicts'
+// sums. No Qt, and nothing from app/, ui/, flow/, exercise/, calculators/ or numbers/.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -12,6 +13,7 @@
 namespace reference {
 
 __extension__ typedef __int128 Int128; // wide enough for every product the program makes
+__extension__ typedef unsigned __int128 UInt128;
 
 // The value of a field's text, or nothing when it is not a whole number the program accepts:
 // spaces, then "$", "x", "X", "0x" or "0X" and hexadecimal digits taken as a 32-bit pattern, or
@@ -145,6 +147,53 @@ inline std::string QuotientText(long double value, std::string_view separator)
     if (digits.size() > whole)
         text += std::string(separator) + digits.substr(whole);
     return text;
+}
+
+// a / b rounded once to a 64-bit significand, to nearest with ties to even: what the desktop's
+// x87 unit gives for the division of two exact values. Found with whole numbers, bit by bit, so
+// that a build whose long double is wider (WebAssembly's is 128-bit) gets the same value; the
+// result holds 64 bits at most, which every long double keeps exactly. b is not 0, and both
+// magnitudes are below 2^100.
+inline long double RoundedQuotient(Int128 a, Int128 b)
+{
+    if (a == 0)
+        return 0;
+    const auto magnitude = [](Int128 v) { return v < 0 ? UInt128(0) - UInt128(v) : UInt128(v); };
+    const auto bits = [](UInt128 v) {
+        int count = 0;
+        for (; v != 0; v >>= 1)
+            ++count;
+        return count;
+    };
+    UInt128 num = magnitude(a);
+    UInt128 den = magnitude(b);
+    // num / den = x * 2^exponent with x in [1, 2): num and den are first given the same length.
+    int exponent = bits(num) - bits(den);
+    if (exponent >= 0)
+        den <<= exponent;
+    else
+        num <<= -exponent;
+    if (num < den) {
+        num <<= 1;
+        --exponent;
+    }
+    std::uint64_t significand = 0;
+    for (int i = 0; i < 64; ++i) {
+        significand <<= 1;
+        if (num >= den) {
+            num -= den;
+            significand |= 1;
+        }
+        num <<= 1; // twice the remainder, in the end compared with den to round
+    }
+    if (num > den || (num == den && (significand & 1) != 0)) {
+        if (++significand == 0) { // carried out of the 64 bits: 2^64
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    const long double value = std::ldexp(static_cast<long double>(significand), exponent - 63);
+    return (a < 0) != (b < 0) ? -value : value;
 }
 
 // The greatest common divisor of two magnitudes; gcd(0, 0) is 0.
