@@ -255,7 +255,7 @@ struct Model
             boxes.push_back(*a == 0 ? kInvalidFloat : kFloatByZero);
             return;
         }
-        text["Edit14"] = reference::QuotientText(reference::RoundedQuotient(*a, *b), separator);
+        text["Edit14"] = reference::DivisionText(*a, *b, separator);
     }
 
     // A click on a control, or a key that presses it. The draw is the program's to make: the

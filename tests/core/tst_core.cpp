@@ -160,9 +160,10 @@ std::uint64_t Next(std::uint64_t &state)
     return z ^ (z >> 31);
 }
 
-// The learners' model finds a quotient with whole numbers, rounded to the x87 unit's 64 bits.
-// On the desktop it must give the very value and text of the x87 division; in every build, the
-// program's text for a division of two 32-bit numbers.
+// The learners' model finds a quotient and its 15 digits with whole numbers, rounded to the x87
+// unit's 64 bits, as WebAssembly's long double and printf cannot. On the desktop it must give
+// the very value and text of the x87 division and printf; in every build, the program's text for
+// a division of two 32-bit numbers.
 void ReferenceQuotients(Checks &checks)
 {
     using reference::Int128;
@@ -230,9 +231,9 @@ void ReferenceQuotients(Checks &checks)
         {k64 - 1, 2}};
     for (const auto &row : rows) {
         const std::string name = reference::Decimal(row.a) + " / " + reference::Decimal(row.b);
-        const long double value = reference::RoundedQuotient(row.a, row.b);
-        const std::string text = reference::QuotientText(value, ",");
+        const std::string text = reference::DivisionText(row.a, row.b, ",");
 #if LDBL_MANT_DIG == 64
+        const long double value = reference::RoundedQuotient(row.a, row.b);
         const long double x87 = static_cast<long double>(row.a) / static_cast<long double>(row.b);
         checks.Expect(name + " has the x87 value", value == x87);
         checks.Expect(name + " has the x87 text", text, reference::QuotientText(x87, ","));
@@ -244,8 +245,8 @@ void ReferenceQuotients(Checks &checks)
                                         ","));
     }
 
-    // And pseudo-random pairs: 32-bit ones against the program's texts, 64-bit ones against
-    // the x87 unit.
+    // And pseudo-random pairs: 32-bit ones against the program's texts, 64-bit ones and any
+    // value's 15 digits against the x87 unit and printf.
     std::uint64_t seed = 20261215;
     int differ = 0;
     std::string first;
@@ -259,7 +260,7 @@ void ReferenceQuotients(Checks &checks)
             b %= 1000;
         if (b == 0)
             continue;
-        const std::string text = reference::QuotientText(reference::RoundedQuotient(a, b), ".");
+        const std::string text = reference::DivisionText(a, b, ".");
         if (text != QuotientToStr(Divide(a, b), ".") && differ++ == 0)
             first = IntToStr(a) + " / " + IntToStr(b);
 #if LDBL_MANT_DIG == 64
@@ -270,6 +271,11 @@ void ReferenceQuotients(Checks &checks)
                    != static_cast<long double>(wideA) / static_cast<long double>(wideB)
             && differ++ == 0)
             first = IntToStr(wideA) + " / " + IntToStr(wideB);
+        // Any x87 value: the digits found with whole numbers are printf's.
+        const long double any =
+            std::ldexp(static_cast<long double>(Next(seed)), static_cast<int>(i % 400) - 250);
+        if (reference::RoundTo15Exactly(any) != reference::RoundTo15(any) && differ++ == 0)
+            first = "the digits of " + reference::QuotientText(any, ".");
 #endif
     }
     checks.Expect("pseudo-random quotients that differ, first " + first, IntToStr(differ), "0");
