@@ -1,5 +1,6 @@
 // A learner who does everything wrong: seeded random clicks, typing, pasting and keys on the
-// real window, each checked against a model of the exercise written apart from the program.
+// real window, each checked against a model of the exercise written apart from the program
+// (learner_model.hpp, which the web page's learner shares).
 //
 //   QUIBORANT_LEARNER_ACTIONS  how many actions to play (10000 when unset)
 //   QUIBORANT_LEARNER_SEED     the seed to replay (drawn from the clock when unset; printed)
@@ -7,6 +8,7 @@
 #include "drive.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "learner_model.hpp"
 #include "reference.hpp"
 #include "stages.hpp"
 
@@ -34,16 +36,7 @@
 
 namespace {
 
-using reference::Int128;
-
-const QString kRight = QStringLiteral("Bonne réponse !");
-const QString kWrong = QStringLiteral("Non, calcul à revoir.");
-const QString kCannot =
-    QStringLiteral("Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.");
-const QString kIndeed = QStringLiteral("En effet, vous pouvez passer à un autre calcul.");
-const QString kCan = QStringLiteral("Erreur, cette fraction peut être simplifiée");
-const QString kNotEqual = QStringLiteral("Les fractions ne sont pas égales.");
-const QString kNotSimpler = QStringLiteral("Ce n'est pas plus simple.");
+using learner::Model;
 
 const QStringList kControls = {"Label1",  "Label2", "Label3",  "Label5",    "Numer1",  "Denom1",
                                "Numer2",  "Denom2", "Label6",  "sign1",     "sign2",   "Label11",
@@ -51,8 +44,13 @@ const QStringList kControls = {"Label1",  "Label2", "Label3",  "Label5",    "Num
                                "Edit4",   "valid",  "sos",     "Label12",   "Label10", "Button3",
                                "Edit9",   "Edit10", "Edit11",  "GroupBox1", "Label14", "Label15",
                                "Button4", "Edit12", "Edit13",  "Edit14",    "more",    "nomore"};
-const QStringList kFields = {"Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit9",
-                             "Edit10", "Edit11", "Edit12", "Edit13", "Edit14"};
+const QStringList kFields = QtList(learner::kFields);
+
+// The model's UTF-8 texts as Qt strings.
+QString Qt8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 // The window's random source, seeded from the learner's seed so that a run replays.
 class SeededRandom final : public RandomSource
@@ -86,14 +84,9 @@ private:
     {
         shown << (kind == BoxKind::Error ? QStringLiteral("error: ") : QString()) + text;
         const auto box = MakeBox(nullptr, QStringLiteral("quiborant"), kind, text);
-        QString expected = text;
-        static const QString tail = QStringLiteral("' is not a valid integer value.");
-        if (kind == BoxKind::Error && text.startsWith('\'') && text.endsWith(tail)) {
-            const QString typed = text.mid(1, text.size() - 1 - tail.size());
-            const auto levels = 1 + typed.count(QChar(0x2069));
-            expected = '\'' + QString(levels, QChar(0x2068)) + typed
-                       + QString(levels, QChar(0x2069)) + tail;
-        }
+        const QString expected =
+            kind == BoxKind::Error ? Qt8(learner::ShownInBox("error: " + text.toStdString())).mid(7)
+                                   : text;
         const auto *view = box->findChild<QPlainTextEdit *>();
         const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         const bool inView = view && !view->isHidden();
@@ -122,180 +115,6 @@ private:
     }
 };
 
-// What the learner should see: the stage of the exercise, the fields' texts, the drawn
-// fractions, the radio buttons, and the boxes the last action must have shown.
-struct Model
-{
-    Stage stage = Stage::Start;
-    bool simplifiedRowShown = false; // it stays when an exercise ends after it
-    bool windowShown = true;
-    int num1 = 0, den1 = 0, num2 = 0, den2 = 0;
-    bool moreChecked = false, nomoreChecked = false;
-    std::map<QString, QString> text;
-    QStringList boxes;
-    QString separator;
-
-    QStringList Shown() const { return ShownAt(stage, simplifiedRowShown); }
-
-    // A field's value, or nothing after recording the conversion error that names its text.
-    std::optional<std::int64_t> Read(const QString &field)
-    {
-        const std::string utf8 = text[field].toStdString();
-        const std::optional<std::int64_t> value = reference::ReadWhole(utf8);
-        if (!value)
-            boxes << "error: " + QString::fromStdString(reference::NotAnInteger(utf8)) + ".";
-        return value;
-    }
-
-    bool EqualsProduct(std::int64_t num, std::int64_t den) const
-    {
-        return den != 0 && Int128{den} * num1 * num2 == Int128{num} * den1 * den2;
-    }
-
-    void NewExercise(int n1, int d1, int n2, int d2)
-    {
-        num1 = n1, den1 = d1, num2 = n2, den2 = d2;
-        text["Edit1"].clear();
-        text["Edit2"].clear();
-        moreChecked = false;
-        simplifiedRowShown = false;
-        stage = Stage::Product;
-    }
-
-    void Valid()
-    {
-        if (stage == Stage::Product) {
-            const auto den = Read("Edit2");
-            if (!den)
-                return;
-            const auto num = Read("Edit1");
-            if (!num)
-                return;
-            if (!EqualsProduct(*num, *den)) {
-                boxes << kWrong;
-                return;
-            }
-            boxes << kRight;
-            stage = Stage::Choice;
-            return;
-        }
-        const auto denS = Read("Edit4");
-        if (!denS)
-            return;
-        const auto numS = Read("Edit3");
-        if (!numS)
-            return;
-        if (!EqualsProduct(*numS, *denS)) {
-            boxes << kNotEqual;
-            return;
-        }
-        const auto num = Read("Edit1");
-        if (!num)
-            return;
-        if (reference::Magnitude(*numS) >= reference::Magnitude(*num)) {
-            boxes << kNotSimpler;
-            return;
-        }
-        const auto den = Read("Edit2");
-        if (!den)
-            return;
-        if (reference::Magnitude(*denS) >= reference::Magnitude(*den)) {
-            boxes << kNotSimpler;
-            return;
-        }
-        boxes << kRight;
-        stage = Stage::Ended;
-    }
-
-    // The learner checks "more" (canSimplify) or "nomore".
-    void Choose(bool canSimplify)
-    {
-        bool &checked = canSimplify ? moreChecked : nomoreChecked;
-        if (checked)
-            return; // already checked: no click event
-        moreChecked = canSimplify;
-        nomoreChecked = !canSimplify;
-        const auto den = Read("Edit2");
-        if (!den)
-            return;
-        const auto num = Read("Edit1");
-        if (!num)
-            return;
-        if (*den == 0) {
-            boxes << "error: Division by zero.";
-            return;
-        }
-        const bool reducible =
-            reference::GreatestDivisor(reference::Magnitude(*num), reference::Magnitude(*den)) != 1;
-        if (reducible) {
-            if (!canSimplify)
-                boxes << kCan;
-            text["Edit3"].clear();
-            text["Edit4"].clear();
-            simplifiedRowShown = true;
-            stage = Stage::Simplification;
-        } else {
-            boxes << (canSimplify ? kCannot : kIndeed);
-            stage = Stage::Ended;
-        }
-        moreChecked = nomoreChecked = false;
-    }
-
-    void Multiply()
-    {
-        if (text["Edit9"].isEmpty() || text["Edit10"].isEmpty()) {
-            text["Edit11"].clear();
-            return;
-        }
-        const auto a = Read("Edit9");
-        if (!a)
-            return;
-        const auto b = Read("Edit10");
-        if (!b)
-            return;
-        text["Edit11"] = QString::fromStdString(reference::Decimal(Int128{*a} * *b));
-    }
-
-    void Divide()
-    {
-        if (text["Edit12"].isEmpty() || text["Edit13"].isEmpty()) {
-            text["Edit14"].clear();
-            return;
-        }
-        const auto a = Read("Edit12");
-        if (!a)
-            return;
-        const auto b = Read("Edit13");
-        if (!b)
-            return;
-        if (*b == 0) {
-            boxes << (*a == 0 ? QStringLiteral("error: Invalid floating point operation.")
-                              : QStringLiteral("error: Floating point division by zero."));
-            return;
-        }
-        const long double q = static_cast<long double>(*a) / static_cast<long double>(*b);
-        text["Edit14"] =
-            QString::fromStdString(reference::QuotientText(q, separator.toStdString()));
-    }
-
-    // A click on a control, or a key that presses it.
-    void Press(const QString &control)
-    {
-        if (control == "Button1")
-            return; // the draw is read from the window by the caller
-        if (control == "valid")
-            Valid();
-        else if (control == "more" || control == "nomore")
-            Choose(control == "more");
-        else if (control == "Button3")
-            Multiply();
-        else if (control == "Button4")
-            Divide();
-        else if (control == "Button2")
-            windowShown = false;
-    }
-};
-
 class Learner
 {
 public:
@@ -309,9 +128,7 @@ public:
                 qFatal("no control %s", qPrintable(name));
             m_controls[name] = control;
         }
-        for (const QString &name : kFields)
-            model.text[name];
-        model.separator = QLocale::system().decimalPoint();
+        model.separator = QLocale::system().decimalPoint().toStdString();
         Show();
     }
 
@@ -349,8 +166,8 @@ public:
         QStringList problems;
         const QStringList boxes = lastBoxes = dialogs.Take();
         problems << std::exchange(dialogs.problems, {});
-        if (boxes != model.boxes)
-            problems << "boxes " + Quote(boxes) + " instead of " + Quote(model.boxes);
+        if (boxes != QtList(model.boxes))
+            problems << "boxes " + Quote(boxes) + " instead of " + Quote(QtList(model.boxes));
         model.boxes.clear();
         if (form->isVisible() != model.windowShown)
             problems << QStringLiteral("window shown: %1").arg(form->isVisible());
@@ -367,12 +184,15 @@ public:
             if (control->isVisibleTo(form.get()))
                 shown << name;
         shown.sort();
-        if (shown != model.Shown())
-            problems << "shown " + Quote(shown) + " instead of " + Quote(model.Shown());
-        for (const auto &[name, expected] : model.text) {
-            const QString actual = Field(name)->text();
+        const QStringList expectedShown = QtList(model.Shown());
+        if (shown != expectedShown)
+            problems << "shown " + Quote(shown) + " instead of " + Quote(expectedShown);
+        for (const auto &[name, expectedText] : model.text) {
+            const QString actual = Field(Qt8(name))->text();
+            const QString expected = Qt8(expectedText);
             if (actual != expected)
-                problems << name + " holds " + Quote({actual}) + " instead of " + Quote({expected});
+                problems << Qt8(name) + " holds " + Quote({actual}) + " instead of "
+                                + Quote({expected});
         }
         const auto number = [](int value) { return value ? QString::number(value) : QString(); };
         const std::pair<const char *, int> labels[] = {{"Numer1", model.num1},
@@ -508,8 +328,8 @@ private:
     // (1 now and then, which is not simpler), both terms by the same one.
     QString TypeSimplified(const QString &field)
     {
-        const auto num = reference::ReadWhole(model.text["Edit1"].toStdString());
-        const auto den = reference::ReadWhole(model.text["Edit2"].toStdString());
+        const auto num = reference::ReadWhole(model.text["Edit1"]);
+        const auto den = reference::ReadWhole(model.text["Edit2"]);
         if (!num || !den || !model.EqualsProduct(*num, *den))
             return TypeAnswer(Below(2) ? "Edit1" : "Edit2");
         const std::uint64_t g =
@@ -594,7 +414,7 @@ private:
         QLineEdit *edit = Field(field);
         Click(field);
         const bool editable = !edit->isReadOnly();
-        QString &text = model.text[field];
+        QString text = Qt8(model.text[field.toStdString()]);
         int how = replace ? 0 : Below(7);
         if (how == 1 && text.size() + typed.size() > 40)
             how = 0;
@@ -641,6 +461,8 @@ private:
             action = "type " + Quote({typed}) + " into " + field;
             break;
         }
+        if (editable)
+            model.text[field.toStdString()] = text.toStdString();
         return action;
     }
 
@@ -654,13 +476,16 @@ private:
         }
     }
 
+    // The model follows a click on a control, or a key that presses it.
+    void Press(const QString &name) { model.Press(name.toStdString()); }
+
     QString Click(const QString &name)
     {
         ClickAsALearner(Control(name));
         if (name == "Button1")
             ReadTheDraw();
         else
-            model.Press(name);
+            Press(name);
         return "click " + name;
     }
 
@@ -685,17 +510,18 @@ private:
             {"Edit1", "Edit2"}, {"Edit3", "Edit4"}, {"Edit9", "Edit10"}, {"Edit12", "Edit13"}};
         if (const auto to = next.find(focused); to != next.end())
             m_expectedFocus = to->second;
-        else if ((focused == "Edit2" || focused == "Edit4") && model.Shown().contains("valid"))
-            model.Press("valid");
+        else if ((focused == "Edit2" || focused == "Edit4")
+                 && QtList(model.Shown()).contains("valid"))
+            Press("valid");
         else if (focused == "Edit10")
-            model.Press("Button3");
+            Press("Button3");
         else if (focused == "Edit13")
-            model.Press("Button4");
+            Press("Button4");
         // On a push button Enter presses it, as Space does.
         else if (focused == "Button1")
             ReadTheDraw();
         else if (qobject_cast<QPushButton *>(target))
-            model.Press(focused);
+            Press(focused);
         return "Enter in " + (focused.isEmpty() ? QStringLiteral("the window") : focused);
     }
 
@@ -723,7 +549,7 @@ private:
         if (name == "Button1")
             ReadTheDraw();
         else
-            model.Press(name);
+            Press(name);
         return "Space on " + name;
     }
 
@@ -839,7 +665,7 @@ void TestLearner::learnerWhoDoesEverythingWrong()
         recent.push_back(learner.Act());
         if (trace)
             qInfo("%d: %s", i,
-                  qPrintable(recent.back() + " -> " + learner.model.boxes.join(" | ")));
+                  qPrintable(recent.back() + " -> " + QtList(learner.model.boxes).join(" | ")));
         if (recent.size() > 25)
             recent.pop_front();
         if (i % 64 == 0)
@@ -876,11 +702,10 @@ void TestLearner::learnerWhoDoesEverythingWrong()
     // The random actions must end exercises often and reach every verdict, or they test little.
     QVERIFY2(exercisesEnded >= actions / 200, qPrintable(QString::number(exercisesEnded)));
     if (actions >= 50000) {
+        using namespace learner;
         for (const QString &box :
-             {kRight, kWrong, kCannot, kIndeed, kCan, kNotEqual, kNotSimpler,
-              QStringLiteral("error: conversion"), QStringLiteral("error: Division by zero."),
-              QStringLiteral("error: Floating point division by zero."),
-              QStringLiteral("error: Invalid floating point operation.")})
+             QtList({kRight, kWrong, kCannot, kIndeed, kCan, kNotEqual, kNotSimpler,
+                     "error: conversion", kByZero, kFloatByZero, kInvalidFloat}))
             QVERIFY2(boxesSeen.count(box), qPrintable("never shown: " + box));
     }
 }

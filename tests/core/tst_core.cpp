@@ -8,10 +8,7 @@
 #include "errors.hpp"
 #include "exercise.hpp"
 #include "numbers.hpp"
-
-#if LDBL_MANT_DIG == 64
 #include "reference.hpp"
-#endif
 
 #include <cstdlib>
 #include <iostream>
@@ -154,6 +151,136 @@ void Calculators(Checks &checks)
                       row.text);
 }
 
+// splitmix64: the same numbers from the same seed in every build.
+std::uint64_t Next(std::uint64_t &state)
+{
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
+}
+
+// The learners' model finds a quotient and its 15 digits with whole numbers, rounded to the x87
+// unit's 64 bits, as WebAssembly's long double and printf cannot. On the desktop it must give
+// the very value and text of the x87 division and printf; in every build, the program's text for
+// a division of two 32-bit numbers.
+void ReferenceQuotients(Checks &checks)
+{
+    using reference::Int128;
+    constexpr Int128 k64 = Int128{1} << 64;
+    constexpr auto kMin64 = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kMax64 = std::numeric_limits<std::int64_t>::max();
+    const struct
+    {
+        Int128 a, b;
+    } rows[] = {
+        {1, 3},
+        {2, 3},
+        {-1, 3},
+        {1, -3},
+        {-7, -2},
+        {0, -5},
+        {10, 4},
+        {1000, 7},
+        // Both 32-bit ends.
+        {kSmallest, -1},
+        {kSmallest, 1},
+        {kLargest, 1},
+        {kLargest, 3},
+        {1, kLargest},
+        {-1, kSmallest},
+        {kSmallest, kLargest},
+        {kLargest, kSmallest},
+        {kLargest, kLargest - 1},
+        // Large and small quotients, on both sides of the fixed notation.
+        {1, 10000},
+        {1, 100000},
+        {3, 200000},
+        {99999, 1000000000},
+        {kLargest, 7},
+        {999999999999999, 1},
+        {1000000000000000, 1},
+        {kMax64, 1},
+        {kMax64, 3},
+        {kMin64, -1},
+        {1, kMax64},
+        {kMin64, kMax64},
+        {kMax64, kMin64},
+        {-1, kMin64},
+        {kMax64, kMax64 - 1},
+        // Where the rounding to 64 bits decides the 15th digit, and exact decimal ties (to even).
+        {365, 69893},
+        {710, 79501},
+        {1385375046, 1246507370},
+        {-1205976683, 17801239},
+        {5401, 563446365},
+        {271386656, -87537456},
+        {32769, 32768},
+        {32771, 32768},
+        // 65 bits and more over a power of two: exact ties go to the even significand, the rest
+        // to the nearest; a carry out of the 64 bits.
+        {k64 + 1, 1},
+        {k64 + 3, 1},
+        {-(k64 + 3), 2},
+        {2 * k64 + 2, -4},
+        {4 * k64 + 5, 4},
+        {4 * k64 + 4, 4},
+        {-(4 * k64 + 12), -4},
+        {2 * k64 - 1, 1},
+        {k64 - 1, 1},
+        {k64 - 1, 2}};
+    for (const auto &row : rows) {
+        const std::string name = reference::Decimal(row.a) + " / " + reference::Decimal(row.b);
+        const std::string text = reference::DivisionText(row.a, row.b, ",");
+#if LDBL_MANT_DIG == 64
+        const long double value = reference::RoundedQuotient(row.a, row.b);
+        const long double x87 = static_cast<long double>(row.a) / static_cast<long double>(row.b);
+        checks.Expect(name + " has the x87 value", value == x87);
+        checks.Expect(name + " has the x87 text", text, reference::QuotientText(x87, ","));
+#endif
+        if (row.a >= kSmallest && row.a <= kLargest && row.b >= kSmallest && row.b <= kLargest)
+            checks.Expect(name + " has the program's text", text,
+                          QuotientToStr(Divide(static_cast<std::int32_t>(row.a),
+                                               static_cast<std::int32_t>(row.b)),
+                                        ","));
+    }
+
+    // And pseudo-random pairs: 32-bit ones against the program's texts, 64-bit ones and any
+    // value's 15 digits against the x87 unit and printf.
+    std::uint64_t seed = 20261215;
+    int differ = 0;
+    std::string first;
+    for (int i = 0; i < 30000; ++i) {
+        const std::uint64_t bits = Next(seed);
+        auto a = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+        auto b = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
+        if (i % 3 == 1)
+            a %= 100000;
+        else if (i % 3 == 2)
+            b %= 1000;
+        if (b == 0)
+            continue;
+        const std::string text = reference::DivisionText(a, b, ".");
+        if (text != QuotientToStr(Divide(a, b), ".") && differ++ == 0)
+            first = IntToStr(a) + " / " + IntToStr(b);
+#if LDBL_MANT_DIG == 64
+        const auto wideA = static_cast<std::int64_t>(Next(seed));
+        const auto wideB = static_cast<std::int64_t>(Next(seed)) >> (i % 60);
+        if (wideB != 0
+            && reference::RoundedQuotient(wideA, wideB)
+                   != static_cast<long double>(wideA) / static_cast<long double>(wideB)
+            && differ++ == 0)
+            first = IntToStr(wideA) + " / " + IntToStr(wideB);
+        // Any x87 value: the digits found with whole numbers are printf's.
+        const long double any =
+            std::ldexp(static_cast<long double>(Next(seed)), static_cast<int>(i % 400) - 250);
+        if (reference::RoundTo15Exactly(any) != reference::RoundTo15(any) && differ++ == 0)
+            first = "the digits of " + reference::QuotientText(any, ".");
+#endif
+    }
+    checks.Expect("pseudo-random quotients that differ, first " + first, IntToStr(differ), "0");
+}
+
 ExerciseState TwoThirdsTimesFiveSevenths()
 {
     ExerciseState state;
@@ -257,15 +384,6 @@ void Draw(Checks &checks)
     checks.Expect("2000 clock-seeded draws keep the constraints, last " + Fractions(state), kept);
 }
 
-// splitmix64: the same numbers from the same seed in every build.
-std::uint64_t Next(std::uint64_t &state)
-{
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
-    return z ^ (z >> 31);
-}
-
 // Whole-range pairs, and pairs with a small dividend or divisor, where the quotients' digits
 // differ most.
 int WriteQuotients(std::uint64_t seed, long count)
@@ -326,6 +444,7 @@ int main(int argc, char **argv)
     Checks checks;
     ReadingNumbers(checks);
     Calculators(checks);
+    ReferenceQuotients(checks);
     Exercise(checks);
     Draw(checks);
     return checks.Result("tst_core");

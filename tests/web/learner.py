@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """A learner who does everything wrong, on the web page in headless Chromium: seeded random
-clicks, typing and keys, each action checked against a model of the exercise written here in
-Python, apart from the C++: the boxes shown (exact texts, in order), the controls shown, every
-field's text, the drawn fractions, the radio buttons and the focus where it must go.
+clicks, typing and keys, each action checked by the same independent model as tst_learner
+(tests/learner_model.hpp, written apart from the program and run as learner_model under Node.js;
+see learner_model.py): the boxes shown (exact texts, in order), the controls shown, every field's
+text, the drawn fractions and the radio buttons; and here, the focus where it must go and the
+draw's rules.
 
-    learner.py PATH/TO/quiborant.html
+    learner.py PATH/TO/quiborant.html NODE PATH/TO/learner_model.js
 
     QUIBORANT_LEARNER_ACTIONS  how many actions to play (10000 when unset)
     QUIBORANT_LEARNER_SEED     the seed to replay (drawn when unset; printed)
@@ -26,247 +28,16 @@ from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
+# The model's program and the Node.js that runs it, after the page's path (which test_page takes).
+NODE, MODEL = sys.argv.pop(2), sys.argv.pop(2)
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from learner_model import Model  # noqa: E402
 from test_page import NAMES, PAGE, start_browser  # noqa: E402  (takes the page's path)
-
-RIGHT = "Bonne réponse !"
-WRONG = "Non, calcul à revoir."
-CANNOT = "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."
-INDEED = "En effet, vous pouvez passer à un autre calcul."
-CAN = "Erreur, cette fraction peut être simplifiée"
-NOT_EQUAL = "Les fractions ne sont pas égales."
-NOT_SIMPLER = "Ce n'est pas plus simple."
-BY_ZERO = "error: Division by zero."
-FLOAT_BY_ZERO = "error: Floating point division by zero."
-INVALID_FLOAT = "error: Invalid floating point operation."
 
 FIELDS = ("Edit1", "Edit2", "Edit3", "Edit4", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13",
           "Edit14")
 READ_ONLY = ("Edit11", "Edit14")
 BUTTONS = ("Button1", "Button2", "valid", "Button3", "Button4")
-
-ALWAYS = {"Label11", "Label13", "Button2", "sos", "Label12", "Label10", "Button3", "Edit9",
-          "Edit10", "Edit11", "GroupBox1", "Label14", "Label15", "Button4", "Edit12", "Edit13",
-          "Edit14", "Numer1", "Denom1", "Numer2", "Denom2"}
-EXERCISE_ROW = {"Label1", "Label2", "Label5", "Label6", "sign1", "Edit1", "Edit2"}
-SIMPLIFIED_ROW = {"sign2", "Edit3", "Label3", "Edit4"}
-
-
-def read_whole(text):
-    """A field's value, or None: blanks, then "$", "x", "X", "0x" or "0X" and hexadecimal digits
-    taken as a 32-bit pattern, or an optional sign and decimal digits in the 32-bit range."""
-    rest = text.lstrip(" ")
-    if not rest:
-        return None
-    base, sign = 10, 1
-    if rest[:2] in ("0x", "0X"):
-        base, rest = 16, rest[2:]
-    elif rest[0] in "$xX":
-        base, rest = 16, rest[1:]
-    elif rest[0] in "+-":
-        sign, rest = (-1 if rest[0] == "-" else 1), rest[1:]
-    digits = "0123456789" if base == 10 else "0123456789abcdefABCDEF"
-    if not rest or any(c not in digits for c in rest):
-        return None
-    value = int(rest, base)
-    if base == 16:
-        if value > 0xFFFFFFFF:
-            return None
-        return value - (1 << 32) if value >= 1 << 31 else value
-    value *= sign
-    return value if -(1 << 31) <= value < 1 << 31 else None
-
-
-def not_an_integer(text):
-    return f"error: '{text}' is not a valid integer value."
-
-
-def shown_in_box(box):
-    """A box's text as the page must show it: the typed text of a conversion error between
-    isolates, one more level for each closing isolate it holds."""
-    head, tail = "error: '", "' is not a valid integer value."
-    if not (box.startswith(head) and box.endswith(tail)):
-        return box
-    typed = box[len(head):-len(tail)]
-    levels = 1 + typed.count("\u2069")
-    return head + "\u2068" * levels + typed + "\u2069" * levels + tail
-
-
-def round_to_bits(value, bits=64):
-    """The nearest value with a significand of `bits` bits, ties to even: the x87 extended
-    double the desktop divides in."""
-    if value == 0:
-        return value
-    magnitude = abs(value)
-    exponent = magnitude.numerator.bit_length() - magnitude.denominator.bit_length()
-    if Fraction(2) ** exponent > magnitude:
-        exponent -= 1
-    scale = Fraction(2) ** (bits - 1 - exponent)
-    rounded = Fraction(round(magnitude * scale)) / scale
-    return rounded if value > 0 else -rounded
-
-
-def quotient_text(value, separator):
-    """15 significant digits (ties to even, as printf rounds), fixed notation for decimal
-    exponents -4 to 14, "E" notation otherwise."""
-    if value == 0:
-        return "0"
-    sign = "-" if value < 0 else ""
-    magnitude = abs(value)
-    exponent = len(str(magnitude.numerator)) - len(str(magnitude.denominator))
-    while Fraction(10) ** exponent > magnitude:
-        exponent -= 1
-    while Fraction(10) ** (exponent + 1) <= magnitude:
-        exponent += 1
-    digits = round(magnitude / Fraction(10) ** (exponent - 14))
-    if digits == 10 ** 15:
-        digits, exponent = 10 ** 14, exponent + 1
-    digits = str(digits).rstrip("0") or "0"
-    if exponent < -4 or exponent > 14:
-        mantissa = digits[0] + (separator + digits[1:] if len(digits) > 1 else "")
-        return f"{sign}{mantissa}E{exponent}"
-    if exponent < 0:
-        return f"{sign}0{separator}{'0' * (-exponent - 1)}{digits}"
-    digits = digits.ljust(exponent + 1, "0")
-    whole, fraction = digits[:exponent + 1], digits[exponent + 1:]
-    return sign + whole + (separator + fraction if fraction else "")
-
-
-class Model:
-    """What the learner should see after each action."""
-
-    def __init__(self, separator):
-        self.separator = separator
-        self.start()
-
-    def start(self):
-        self.stage = "start"
-        self.simplified_row = False
-        self.draw = (0, 0, 0, 0)
-        self.more = self.nomore = False
-        self.text = {name: "" for name in FIELDS}
-        self.boxes = []
-        self.draw_pending = False
-        self.reload_pending = False
-
-    def shown(self):
-        shown = set(ALWAYS)
-        if self.stage == "start":
-            shown.add("Button1")
-        elif self.stage == "product":
-            shown |= EXERCISE_ROW | {"valid"}
-        elif self.stage == "choice":
-            shown |= EXERCISE_ROW | {"more", "nomore"}
-        elif self.stage == "simplification":
-            shown |= EXERCISE_ROW | SIMPLIFIED_ROW | {"valid"}
-        else:
-            shown |= EXERCISE_ROW | {"Button1"}
-            if self.simplified_row:
-                shown |= SIMPLIFIED_ROW
-        return sorted(shown)
-
-    def read(self, field):
-        value = read_whole(self.text[field])
-        if value is None:
-            self.boxes.append(not_an_integer(self.text[field]))
-            raise ValueError(field)
-        return value
-
-    def product(self):
-        n1, d1, n2, d2 = self.draw
-        return Fraction(n1 * n2, d1 * d2)
-
-    def equals_product(self, num, den):
-        return den != 0 and Fraction(num, den) == self.product()
-
-    def new_exercise(self, draw):
-        self.draw = draw
-        self.text["Edit1"] = self.text["Edit2"] = ""
-        self.more = False
-        self.simplified_row = False
-        self.stage = "product"
-
-    def valid(self):
-        if self.stage == "product":
-            den = self.read("Edit2")
-            num = self.read("Edit1")
-            if not self.equals_product(num, den):
-                self.boxes.append(WRONG)
-                return
-            self.boxes.append(RIGHT)
-            self.stage = "choice"
-            return
-        den_s = self.read("Edit4")
-        num_s = self.read("Edit3")
-        if not self.equals_product(num_s, den_s):
-            self.boxes.append(NOT_EQUAL)
-            return
-        if abs(num_s) >= abs(self.read("Edit1")):
-            self.boxes.append(NOT_SIMPLER)
-            return
-        if abs(den_s) >= abs(self.read("Edit2")):
-            self.boxes.append(NOT_SIMPLER)
-            return
-        self.boxes.append(RIGHT)
-        self.stage = "ended"
-
-    def choose(self, can_simplify):
-        if (self.more if can_simplify else self.nomore):
-            return  # already checked: no change, no handler
-        self.more, self.nomore = can_simplify, not can_simplify
-        den = self.read("Edit2")
-        num = self.read("Edit1")
-        if den == 0:
-            self.boxes.append(BY_ZERO)
-            return
-        if math.gcd(num, den) != 1:
-            if not can_simplify:
-                self.boxes.append(CAN)
-            self.text["Edit3"] = self.text["Edit4"] = ""
-            self.simplified_row = True
-            self.stage = "simplification"
-        else:
-            self.boxes.append(CANNOT if can_simplify else INDEED)
-            self.stage = "ended"
-        self.more = self.nomore = False
-
-    def multiply(self):
-        if not self.text["Edit9"] or not self.text["Edit10"]:
-            self.text["Edit11"] = ""
-            return
-        a = self.read("Edit9")
-        b = self.read("Edit10")
-        self.text["Edit11"] = str(a * b)
-
-    def divide(self):
-        if not self.text["Edit12"] or not self.text["Edit13"]:
-            self.text["Edit14"] = ""
-            return
-        a = self.read("Edit12")
-        b = self.read("Edit13")
-        if b == 0:
-            self.boxes.append(INVALID_FLOAT if a == 0 else FLOAT_BY_ZERO)
-            return
-        self.text["Edit14"] = quotient_text(round_to_bits(Fraction(a, b)), self.separator)
-
-    def press(self, control):
-        """A click on a control, or a key that presses it."""
-        try:
-            if control == "Button1":
-                self.draw_pending = True  # the draw is the page's to make: read after
-            elif control == "Button2":
-                self.reload_pending = True
-            elif control == "valid":
-                self.valid()
-            elif control in ("more", "nomore"):
-                self.choose(control == "more")
-            elif control == "Button3":
-                self.multiply()
-            elif control == "Button4":
-                self.divide()
-        except ValueError:
-            pass  # the conversion error ends the handler; what it changed stays
-
 
 # The page's whole state in one call, once no handler runs or a box is open; after "Quitter"
 # the page starts again, which the load time tells.
@@ -318,7 +89,7 @@ class Learner:
         browser.get("about:blank")
         browser.get(PAGE.as_uri() + "#draw=" + draw)
         browser.set_script_timeout(30)
-        self.model = Model(browser.execute_script("return quiborantPage.separator"))
+        self.model = Model(NODE, MODEL, browser.execute_script("return quiborantPage.separator"))
         self.factor = 1
         self.divisor = 0
         self.expected_focus = None
@@ -454,8 +225,9 @@ class Learner:
 
     def type_simplified(self, field):
         """The typed product's terms divided by one of their common divisors (1 now and then)."""
-        num, den = read_whole(self.model.text["Edit1"]), read_whole(self.model.text["Edit2"])
-        if num is None or den is None or not self.model.equals_product(num, den):
+        num, den = self.model.value("Edit1"), self.model.value("Edit2")
+        n1, d1, n2, d2 = self.model.draw
+        if num is None or not den or Fraction(num, den) != Fraction(n1 * n2, d1 * d2):
             return self.type_answer(self.pick(["Edit1", "Edit2"]))
         g = math.gcd(num, den)
         if g <= 1:  # the product was typed again in lowest terms: nothing simpler to find
@@ -647,9 +419,8 @@ class Learner:
             model.new_exercise((n1, d1, n2, d2))
             self.roll_factor()
             self.divisor = 0
-        expected_boxes = [shown_in_box(b) for b in model.boxes]
-        if boxes != expected_boxes:
-            problems.append(f"boxes {boxes!r} instead of {expected_boxes!r}")
+        if boxes != model.boxes:
+            problems.append(f"boxes {boxes!r} instead of {model.boxes!r}")
         self.last_boxes = boxes
         model.boxes = []
         if state["shown"] != model.shown():
@@ -687,6 +458,7 @@ def main():
     print(f"learner: {actions} actions, seed {seed}", flush=True)
     profile = tempfile.mkdtemp(prefix="quiborant-chromium-")
     browser = start_browser("fr", profile)
+    learner = None
     try:
         learner = Learner(seed, browser)
         recent = collections.deque(maxlen=20)
@@ -725,6 +497,8 @@ def main():
             return 1
         return 0
     finally:
+        if learner:
+            learner.model.close()
         browser.quit()
         shutil.rmtree(profile, ignore_errors=True)
 
