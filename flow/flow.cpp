@@ -6,6 +6,7 @@
 #include "numbers.hpp"
 
 #include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -92,8 +93,9 @@ void ReportError(FlowWindow &window, std::exception_ptr error) noexcept
 Flow::Flow(FlowWindow &window, std::unique_ptr<RandomSource> random)
     : m_window(window), m_random(std::move(random))
 {
+    // Each window seeds its own source: the desktop from the clock, the page from the browser.
     if (!m_random)
-        m_random = std::make_unique<ClockRandom>();
+        throw std::invalid_argument("the flow needs a random source");
 }
 
 std::int32_t Flow::Read(Control field) const

@@ -111,7 +111,7 @@ void Guarded(FlowWindow &window, Body &&body) noexcept
 class Flow
 {
 public:
-    // The window outlives the flow.
+    // The window outlives the flow; the random source draws the exercises and is never null.
     Flow(FlowWindow &window, std::unique_ptr<RandomSource> random);
 
     const ExerciseState &Exercise() const { return m_exercise; }
