@@ -14,6 +14,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -160,6 +161,21 @@ std::uint64_t Next(std::uint64_t &state)
     return z ^ (z >> 31);
 }
 
+// The i-th of a run of division pairs: whole-range ones, then one with a dividend below 100000,
+// then one with a divisor below smallDivisor, in turn. The divisor may be 0.
+std::pair<std::int32_t, std::int32_t> DivisionPair(std::uint64_t &seed, long i,
+                                                   std::int32_t smallDivisor)
+{
+    const std::uint64_t bits = Next(seed);
+    auto a = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    auto b = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
+    if (i % 3 == 1)
+        a %= 100000;
+    else if (i % 3 == 2)
+        b %= smallDivisor;
+    return {a, b};
+}
+
 // The learners' model finds a quotient and its 15 digits with whole numbers, rounded to the x87
 // unit's 64 bits, as WebAssembly's long double and printf cannot. On the desktop it must give
 // the very value and text of the x87 division and printf; in every build, the program's text for
@@ -251,13 +267,7 @@ void ReferenceQuotients(Checks &checks)
     int differ = 0;
     std::string first;
     for (int i = 0; i < 30000; ++i) {
-        const std::uint64_t bits = Next(seed);
-        auto a = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-        auto b = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
-        if (i % 3 == 1)
-            a %= 100000;
-        else if (i % 3 == 2)
-            b %= 1000;
+        const auto [a, b] = DivisionPair(seed, i, 1000);
         if (b == 0)
             continue;
         const std::string text = reference::DivisionText(a, b, ".");
@@ -389,13 +399,7 @@ void Draw(Checks &checks)
 int WriteQuotients(std::uint64_t seed, long count)
 {
     for (long i = 0; i < count; ++i) {
-        const std::uint64_t bits = Next(seed);
-        auto a = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-        auto b = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
-        if (i % 3 == 1)
-            a %= 100000;
-        else if (i % 3 == 2)
-            b %= 100000;
+        const auto [a, b] = DivisionPair(seed, i, 100000);
         if (b == 0)
             continue;
         const char *separator = i % 2 ? "," : ".";
