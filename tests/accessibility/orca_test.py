@@ -265,11 +265,10 @@ def play(learner):
     learner.keys("Return")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
+def run_under_orca(body, messages=False):
+    """Runs body(session, orca) on a private desktop under Orca, reports how it went, and stops
+    everything; QUIBORANT_ORCA_LOG=FILE keeps Orca's whole debug output."""
+    # A test runner's timeout ends the test with SIGTERM: the servers are still stopped.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
     session = Session(locale=LOCALE)
     orca = None
@@ -277,11 +276,8 @@ def main():
     def test():
         nonlocal orca
         session.start()
-        orca = Orca(session)
-        program_process = session.start_program(program, stdout=subprocess.DEVNULL)
-        window = Window(program_process.pid)
-        play(Learner(session, orca, window))
-        wait_for_exit(program_process, "Enter on \u00ab Quitter \u00bb")
+        orca = Orca(session, messages=messages)
+        body(session, orca)
 
     try:
         return report(test)
@@ -293,6 +289,21 @@ def main():
             if kept:
                 shutil.copyfile(orca.log, kept)
         session.stop()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+
+    def test(session, orca):
+        program_process = session.start_program(program, stdout=subprocess.DEVNULL)
+        window = Window(program_process.pid)
+        play(Learner(session, orca, window))
+        wait_for_exit(program_process, "Enter on \u00ab Quitter \u00bb")
+
+    return run_under_orca(test)
 
 
 if __name__ == "__main__":

@@ -23,14 +23,12 @@ import json
 import os
 import pathlib
 import re
-import shutil
-import signal
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "accessibility"))
 
-from desktop import Failure, Session, print, report, wait_for  # noqa: E402
-from orca_test import LOCALE, Keyboard, Orca  # noqa: E402
+from desktop import Failure, print, wait_for  # noqa: E402
+from orca_test import Keyboard, run_under_orca  # noqa: E402
 
 DRAW = "#draw=15,8,9,12"  # each draw's offset: denominators 17 and 10, numerators 10 and 13
 EXERCISE = "10 sur 17 multiplié par 13 sur 10"
@@ -128,31 +126,17 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     page = pathlib.Path(sys.argv[1]).resolve()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
-    session = Session(locale=LOCALE)
-    orca = None
 
-    def test():
-        nonlocal orca
+    def test(session, orca):
         if not page.is_file():
             raise Failure(f"no page at {page}")
-        session.start()
-        orca = Orca(session, messages=True)
         chromium = start_chromium(session, page)
         # Chromium's first start in a fresh profile is slow on a loaded machine.
         wait_for("Orca to say the page has loaded", lambda: LOADED in orca.said(), timeout=90)
         orca.settle()
         play(PageKeyboard(session, orca, chromium.pid, ignored=MODES))
 
-    try:
-        return report(test)
-    finally:
-        if orca:
-            orca.stop()
-            kept = os.environ.get("QUIBORANT_ORCA_LOG")
-            if kept:
-                shutil.copyfile(orca.log, kept)
-        session.stop()
+    return run_under_orca(test, messages=True)
 
 
 if __name__ == "__main__":
