@@ -6,6 +6,7 @@ and Chromium's accessibility tree.
 
     test_page.py PATH/TO/quiborant.html
 """
+import base64
 import functools
 import http.server
 import json
@@ -22,6 +23,7 @@ import unittest
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -587,24 +589,254 @@ class English(PageTest):
             self.assertEqual(self.page.text("Edit14"), text)
 
 
-class Phone(PageTest):
-    width = 360
+class Drawing(PageTest):
+    def test_fields_lie_over_the_fraction_bars(self):
+        page = self.page
+        for action in ("Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 10"):
+            page.play(action)
+        page.take()
+        # A click on a field's foot, where a fraction bar's line box reaches into it.
+        for name in ("Edit1", "Edit3"):
+            with self.subTest(name):
+                page.js("document.getElementById('Button3').focus()")
+                ActionChains(self.browser).move_to_element_with_offset(
+                    page.element(name), 0, 10).click().perform()
+                self.assertEqual(page.focused_id(), name)
+        page.js("document.activeElement.blur()")
+        undone = "#Edit1, #Edit2, #Edit3, #Edit4 { z-index: auto !important; }"
 
-    def test_the_whole_window_fits(self):
+        def drawn(element, style="", bars_hidden=False):
+            page.js("""let s = document.getElementById('undone');
+                       if (!s) { s = document.createElement('style'); s.id = 'undone';
+                                 document.head.append(s); }
+                       s.textContent = arguments[0];
+                       for (const id of ['Label1', 'Label3'])
+                         document.getElementById(id).style.visibility =
+                           arguments[1] ? 'hidden' : '';""", style, bars_hidden)
+            return page.element(element).screenshot_as_png
+
+        def apart(first, second):
+            """The largest difference of a colour channel between two pictures of one size."""
+            return page.js("""
+                const pixels = async (png) => {
+                  const image = new Image();
+                  image.src = 'data:image/png;base64,' + png;
+                  await image.decode();
+                  const canvas = new OffscreenCanvas(image.width, image.height);
+                  const context = canvas.getContext('2d');
+                  context.drawImage(image, 0, 0);
+                  return context.getImageData(0, 0, image.width, image.height).data;
+                };
+                return Promise.all([pixels(arguments[0]), pixels(arguments[1])]).then(([a, b]) =>
+                  a.length !== b.length ? 256
+                      : a.reduce((most, value, at) => Math.max(most, Math.abs(value - b[at])), 0));
+                """, *(base64.b64encode(png).decode() for png in (first, second)))
+
+        # For the eye nothing changes: the bars' underscores are drawn below the fields (the
+        # order of painting moves a rounded corner's antialiasing by a level or two).
+        self.assertLessEqual(apart(drawn("Fm"), drawn("Fm", undone)), 4)
+        # In forced colours each bar's text gets a backplate, which must not cover a field.
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "forced-colors", "value": "active"}]})
+        try:
+            for name in ("Edit1", "Edit3"):
+                with self.subTest(name):
+                    self.assertLessEqual(apart(drawn(name), drawn(name, bars_hidden=True)), 4)
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+    def test_error_texts_are_read_as_english(self):
         page = self.page
         page.play("Button1")
-        box = page.js("const r = document.getElementById('Fm').getBoundingClientRect();"
-                      "return [r.left, r.right, r.bottom, document.documentElement.clientWidth];")
-        self.assertEqual(box[0], 0)
-        self.assertLessEqual(box[1], box[3])
-        self.assertGreater(box[1], box[3] - 2)
-        self.assertEqual(page.js("return document.documentElement.scrollWidth"
-                                 " <= document.documentElement.clientWidth"), True)
-        # Still played as a learner plays it.
-        for action in ("Edit1 10", "Edit2 21", "valid", "nomore"):
+        # An error's text is English inside a French page; a verdict after it is French again.
+        for fields, button, language in (((("Edit9", "x"), ("Edit10", "2")), "Button3", "en"),
+                                         ((("Edit1", "1"), ("Edit2", "1")), "valid", "fr"),
+                                         ((("Edit12", "1"), ("Edit13", "0")), "Button4", "en"),
+                                         ((("Edit2", "3"),), "valid", "fr")):
+            with self.subTest(button):
+                for name, text in fields:
+                    page.type(name, text)
+                page.element(button).click()
+                WebDriverWait(self.browser, 10, poll_frequency=0.02).until(
+                    lambda b: page.box_open())
+                self.assertEqual(page.js("return document.getElementById('box-text')"
+                                         ".closest('[lang]').lang"), language)
+                page.settle()
+        self.assertEqual(page.take(), ["error: 'x' is not a valid integer value.",
+                                       "Non, calcul à revoir.",
+                                       "error: Floating point division by zero.",
+                                       "Non, calcul à revoir."])
+
+
+# What a learner acts on, and what is written on it.
+ACTED = ("Edit1", "Edit2", "Edit3", "Edit4", "valid", "Button1", "Button2", "more", "nomore",
+         "Edit9", "Edit10", "Button3", "Edit12", "Edit13", "Button4")
+WRITTEN = ACTED + ("Edit11", "Edit14", "Label11", "Label13")
+
+# Each control's box as drawn (a radio button with its caption), its font size and whether it is
+# drawn at all.
+DRAWN = """
+    const box = (name) => {
+      const c = document.getElementById(name);
+      const e = c.type === 'radio' ? c.parentElement : c;
+      const r = e.getBoundingClientRect();
+      return {left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width,
+              height: r.height, font: parseFloat(getComputedStyle(e).fontSize),
+              shown: e.checkVisibility()};
+    };
+    return Object.fromEntries(arguments[0].map((name) => [name, box(name)]));"""
+
+
+class Reflowed(PageTest):
+    """The page where the desktop window would not do: on a phone or a tablet (Chromium's mobile
+    emulation, touch on), or in a desktop browser zoomed in (a device scale factor, no touch)."""
+
+    def emulate(self, width, height, scale=1, touch=False):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": touch})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {
+            "enabled": touch, "maxTouchPoints": 5 if touch else 1})
+        self.page.open()
+
+    def tearDown(self):
+        self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def every_control_shown(self):
+        page = self.page
+        for action in ("Button1", "Edit1 20", "Edit2 42", "valid", "Edit9 -2147483648",
+                       "Edit10 2147483647", "Button3", "Edit12 1", "Edit13 3", "Button4"):
             page.play(action)
-        self.assertEqual(page.take(), ["Bonne réponse !",
-                                       "En effet, vous pouvez passer à un autre calcul."])
+        page.js("""for (const id of ['Edit3', 'Edit4', 'valid', 'Button1', 'Label3', 'sign2'])
+                     document.getElementById(id).hidden = false;""")
+        return page.js(DRAWN, list(NAMES))
+
+    def check_reflowed(self, width, touch):
+        page = self.page
+        drawn = self.every_control_shown()
+        viewport = page.js("return document.documentElement.clientWidth")
+        for name in ACTED:
+            with self.subTest(name):
+                self.assertTrue(drawn[name]["shown"])
+                self.assertGreaterEqual(drawn[name]["width"], 44)
+                self.assertGreaterEqual(drawn[name]["height"], 44)
+        for name in WRITTEN:
+            with self.subTest(name):
+                self.assertGreaterEqual(drawn[name]["font"], 16)
+        for name, box in drawn.items():
+            with self.subTest(name):
+                if box["shown"]:
+                    self.assertGreaterEqual(box["left"], 0)
+                    self.assertLessEqual(box["right"], viewport)
+        self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), viewport)
+        # The exercise, its radio buttons included, comes before the calculators.
+        exercise = max(drawn[name]["bottom"] for name in ("Edit4", "valid", "more", "nomore"))
+        self.assertLessEqual(exercise, min(drawn["sos"]["top"], drawn["GroupBox1"]["top"]))
+        # Nothing is drawn scaled, so each text is drawn at its size and a browser's zoom
+        # enlarges everything.
+        self.assertEqual(page.js("""return [...document.querySelectorAll('*')].filter((e) => {
+              const style = getComputedStyle(e);
+              return style.transform !== 'none' || style.zoom !== '1' || style.scale !== 'none';
+            }).map((e) => e.id || e.tagName)"""), [])
+        # The box and its OK.
+        page.element("valid").click()
+        WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: page.box_open())
+        box = page.js(DRAWN, ["box-ok", "box-text", "box"])
+        self.assertGreaterEqual(box["box-ok"]["width"], 44)
+        self.assertGreaterEqual(box["box-ok"]["height"], 44)
+        self.assertGreaterEqual(box["box-ok"]["font"], 16)
+        self.assertGreaterEqual(box["box-text"]["font"], 16)
+        self.assertLessEqual(box["box"]["right"], viewport)
+        page.settle()
+        return drawn, viewport
+
+    def test_phones_and_tablets(self):
+        for width, height in ((360, 640), (640, 360), (768, 1024), (1024, 768)):
+            with self.subTest(f"{width} x {height}"):
+                self.emulate(width, height, touch=True)
+                self.assertTrue(self.page.js("return matchMedia('(pointer: coarse)').matches"))
+                drawn, viewport = self.check_reflowed(width, touch=True)
+                # A tablet held upright: the controls use the width.
+                if width == 768:
+                    span = (max(drawn[n]["right"] for n in ACTED)
+                            - min(drawn[n]["left"] for n in ACTED))
+                    self.assertGreaterEqual(span, 0.8 * viewport)
+
+    def test_zoomed_in(self):
+        # A 1024-pixel window at 200 % and 400 %: 512 and 256... CSS pixels remain; the desktop
+        # layout when it fits, even exactly.
+        for width, scale in ((512, 2), (320, 4)):
+            with self.subTest(f"{width} px at {scale}x"):
+                self.emulate(width, 700, scale=scale)
+                self.assertFalse(self.page.js("return matchMedia('(pointer: coarse)').matches"))
+                self.check_reflowed(width, touch=False)
+        self.emulate(583, 400)
+        drawn = self.every_control_shown()
+        window = drawn["sos"]
+        self.assertEqual([window["left"], drawn["Edit9"]["width"], drawn["Edit9"]["font"]],
+                         [8, 41, 13])
+
+    def test_a_whole_exercise_by_taps(self):
+        page = self.page
+        self.emulate(360, 640, touch=True)
+
+        def tap(name):
+            center = page.js("""const r = document.getElementById(arguments[0])
+                                .getBoundingClientRect();
+                                return [r.left + r.width / 2, r.top + r.height / 2];""", name)
+            if center[1] > page.js("return innerHeight") or center[1] < 0:
+                page.js("document.getElementById(arguments[0]).scrollIntoView({block: 'center'})",
+                        name)
+                return tap(name)
+            point = {"x": center[0], "y": center[1], "id": 1}
+            self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                         {"type": "touchStart", "touchPoints": [point]})
+            self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                         {"type": "touchEnd", "touchPoints": []})
+
+        def tap_through_boxes():
+            while True:
+                WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: page.js(
+                    "return document.getElementById('box').open"
+                    " || document.documentElement.dataset.busy !== 'true'"))
+                if not page.box_open():
+                    return
+                page.boxes.append(page.box_text())
+                page.js("window.quiborantSeenBox = document.getElementById('box-text').firstChild")
+                tap("box-ok")
+                WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: page.js(
+                    "return !document.getElementById('box').open || document.getElementById"
+                    "('box-text').firstChild !== window.quiborantSeenBox"))
+
+        for action in ("Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 20",
+                       "Edit4 42", "valid", "Edit3 10", "Edit4 21", "valid", "Edit9 6",
+                       "Edit10 7", "Button3"):
+            name, _, typed = action.partition(" ")
+            tap(name)
+            if typed:
+                self.assertEqual(page.focused_id(), name)
+                page.js("document.activeElement.select()")
+                self.browser.execute_cdp_cmd("Input.insertText", {"text": typed})
+            tap_through_boxes()
+        self.assertEqual(page.take(), ["Bonne réponse !", "Ce n'est pas plus simple.",
+                                       "Bonne réponse !"])
+        self.assertEqual(page.text("Edit11"), "42")
+        self.assertEqual(page.shown(), SCRIPTS["stages"]["ended simplified"])
+
+    def test_keypads_and_zoom(self):
+        page = self.page
+        # The digit keypad for the exercise; the calculators take signs and "$" too. Enter's key
+        # label says whether it moves on or acts.
+        self.assertEqual(page.js("""return Object.fromEntries([...document.querySelectorAll(
+            'input[type=text]:not([readonly])')].map((f) => [f.id, [f.inputMode, f.enterKeyHint]]))"""),
+            {"Edit1": ["numeric", "next"], "Edit2": ["numeric", "go"],
+             "Edit3": ["numeric", "next"], "Edit4": ["numeric", "go"],
+             "Edit9": ["", "next"], "Edit10": ["", "go"],
+             "Edit12": ["", "next"], "Edit13": ["", "go"]})
+        # Pinch zoom is never blocked.
+        viewport = page.js("return document.querySelector('meta[name=viewport]').content")
+        self.assertNotIn("user-scalable", viewport)
+        self.assertNotIn("maximum-scale", viewport)
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
