@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Pictures of the page at each stage of an exercise, with a box open, and at a phone's width.
+"""Pictures of the page at each stage of an exercise, with a box open, and on a phone and a tablet.
 
     screenshots.py PATH/TO/quiborant.html OUTPUT_FOLDER
 """
@@ -17,14 +17,15 @@ sys.argv.append(str(page_path))
 import test_page  # noqa: E402  (reads the page's path from the command line)
 
 
-def shoot(width, height, name, actions, box=False):
+def shoot(width, height, name, actions, touch=False):
     profile = tempfile.mkdtemp(prefix="quiborant-shots-")
     browser = test_page.start_browser("fr", profile, width)
     try:
         browser.set_window_size(width, height)
         # The picture is the page's viewport at exactly this size, whatever the browser's frame.
         browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 500})
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
+        browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch})
         page = test_page.Page(browser)
         page.open()
         for action in actions:
@@ -47,4 +48,9 @@ shoot(600, 360, "choice", exercise + ["valid"])
 shoot(600, 360, "simplification", exercise + ["valid", "more", "Edit3 10", "Edit4 21"])
 shoot(600, 360, "ended", exercise + ["valid", "more", "Edit3 10", "Edit4 21", "valid"])
 shoot(600, 360, "box", exercise[:2] + ["Edit2 4x", "open box"])
-shoot(360, 640, "phone", exercise + ["valid"])
+shoot(360, 640, "phone", exercise + ["valid"], touch=True)
+shoot(360, 640, "phone-box", exercise[:2] + ["Edit2 4x", "open box"], touch=True)
+shoot(640, 360, "phone-sideways", exercise, touch=True)
+shoot(768, 1024, "tablet", exercise + ["valid", "more", "Edit3 10", "Edit4 21", "Edit9 6",
+                                       "Edit10 7", "Button3"], touch=True)
+shoot(320, 560, "zoomed", exercise)

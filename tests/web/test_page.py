@@ -729,6 +729,9 @@ class Reflowed(PageTest):
                     self.assertGreaterEqual(box["left"], 0)
                     self.assertLessEqual(box["right"], viewport)
         self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), viewport)
+        # The longest product is drawn whole.
+        self.assertEqual(page.text("Edit11"), "-4611686016279904256")
+        self.assertEqual(page.element("Edit11").get_attribute("data-cut"), "false")
         # The exercise, its radio buttons included, comes before the calculators.
         exercise = max(drawn[name]["bottom"] for name in ("Edit4", "valid", "more", "nomore"))
         self.assertLessEqual(exercise, min(drawn["sos"]["top"], drawn["GroupBox1"]["top"]))
@@ -775,6 +778,23 @@ class Reflowed(PageTest):
         window = drawn["sos"]
         self.assertEqual([window["left"], drawn["Edit9"]["width"], drawn["Edit9"]["font"]],
                          [8, 41, 13])
+
+    def test_results_are_fitted_again_when_the_layout_changes(self):
+        page = self.page
+        page.play("Edit9 -2147483648")
+        page.play("Edit10 2147483647")
+        page.play("Button3")
+        # The desktop's layout draws it small and cut; turned into a phone's, whole at 16 pixels.
+        for width, size, cut in ((800, "10px", "true"), (360, "16px", "false"),
+                                 (800, "10px", "true")):
+            with self.subTest(width):
+                self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": 640, "deviceScaleFactor": 1, "mobile": False})
+                WebDriverWait(self.browser, 5, poll_frequency=0.02).until(lambda b: page.js(
+                    "return document.documentElement.clientWidth") <= width)
+                field = page.element("Edit11")
+                self.assertEqual([field.value_of_css_property("font-size"),
+                                  field.get_attribute("data-cut")], [size, cut])
 
     def test_a_whole_exercise_by_taps(self):
         page = self.page
