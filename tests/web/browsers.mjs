@@ -154,8 +154,9 @@ class WebDriverTab {
       const port = await portprober.findFreePort();
       // What the driver and the browser say, kept where QUIBORANT_DRIVER_LOG names a file.
       const log = process.env.QUIBORANT_DRIVER_LOG ? openSync(process.env.QUIBORANT_DRIVER_LOG, "w") : "ignore";
-      // The language as WebKitGTK reads it, from the process's locale: "fr" reads fr_FR.
-      const locale = language.includes("-") ? language.replace("-", "_")
+      // The language as WebKitGTK reads it, from the process's locale: "fr" reads fr_FR, "C"
+      // the C locale.
+      const locale = language === "C" ? "C" : language.includes("-") ? language.replace("-", "_")
         : `${language}_${language.toUpperCase()}`;
       service = new remote.DriverService(tool("QUIBORANT_WEBKITWEBDRIVER", "/usr/bin/WebKitWebDriver"), {
         port, hostname: "127.0.0.1", args: [`--port=${port}`], stdio: ["ignore", log, log],

@@ -4,7 +4,7 @@
 //
 //     node --test-reporter=spec test_engines.mjs ENGINE PATH/TO/quiborant.html PART...
 //
-// ENGINE is chromium, firefox or webkitgtk; PART is scripts, window or keyboard.
+// ENGINE is chromium, firefox or webkitgtk; PART is scripts, window, keyboard or language.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
@@ -469,6 +469,18 @@ const SUITES = {
       assert.equal(await page.text("Edit9"), "");
     });
   }),
+
+  // A browser whose language Intl does not know: WebKitGTK under the C locale gives pages "C".
+  language: () => suite("UnknownLanguage", (page, check) => {
+    check("the division takes Intl's own separator", async () => {
+      assert.equal(await page.js(() => navigator.language), "C");
+      await page.type("Edit12", "9");
+      await page.type("Edit13", "4");
+      await page.play("Button4");
+      assert.deepEqual(page.take(), []);
+      assert.equal(await page.text("Edit14"), "2.25");
+    });
+  }, { language: "C" }),
 };
 
 for (const part of parts) {
