@@ -39,7 +39,11 @@ const LAYOUT = {
 const NAMES = Object.keys(LAYOUT);
 
 // What a driver cannot do in an engine, with the reason; the check is skipped there alone.
-const CANNOT = {};
+const CANNOT = {
+  "held Enter": {
+    webkitgtk: "WebKitWebDriver drops a key pressed again while it is down: it cannot repeat a key",
+  },
+};
 
 function unless(check) {
   return { skip: CANNOT[check]?.[engine] ?? false };
@@ -450,18 +454,28 @@ const SUITES = {
                                "Edit13", "Button3", "Button2"]);
     });
 
-    check("Enter presses the focused button once", unless("held Enter"), async () => {
+    check("Enter held on a button presses it once", unless("held Enter"), async () => {
       await page.type("Edit9", "6");
       await page.type("Edit10", "7");
-      await page.js(() => document.getElementById("Button3").focus());
+      await page.js(() => {
+        window.quiborantPresses = 0;
+        document.getElementById("Button3").addEventListener("click", () => ++window.quiborantPresses);
+        document.getElementById("Button3").focus();
+      });
       // Held down: the key repeats, the button is pressed once.
       await page.tab.holdEnter();
       await page.settle();
+      assert.equal(await page.js(() => window.quiborantPresses), 1);
       assert.equal(await page.text("Edit11"), "42");
       assert.equal(await page.js(() => document.getElementById("said").textContent), "Produit : 42");
+    });
+
+    check("Enter on Quitter starts again", async () => {
       await page.type("Edit9", "7");
-      await page.js(() => { window.quiborantBeforeQuit = true; });
-      await page.js(() => document.getElementById("Button2").focus());
+      await page.js(() => {
+        window.quiborantBeforeQuit = true;
+        document.getElementById("Button2").focus();
+      });
       await page.tab.keys(ENTER);
       await until(() => page.js(() => !window.quiborantBeforeQuit
         && document.documentElement.dataset.ready === "true").catch(() => false),
