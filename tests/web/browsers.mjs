@@ -19,8 +19,7 @@ export const ENGINES = ["chromium", "firefox", "webkitgtk"];
 export const TAB = "\uE004";
 export const ENTER = "\uE007";
 export const ESCAPE = "\uE00C";
-export const END = "\uE010";
-const KEY_NAMES = { [TAB]: "Tab", [ENTER]: "Enter", [ESCAPE]: "Escape", [END]: "End", "\uE012": "ArrowLeft", "\uE014": "ArrowRight" };
+const KEY_NAMES = { [TAB]: "Tab", [ENTER]: "Enter", [ESCAPE]: "Escape" };
 
 const tool = (variable, path) => process.env[variable] || path;
 
@@ -110,16 +109,6 @@ class PuppeteerTab {
       else
         await this.page.keyboard.type(key);
     }
-  }
-
-  // A press on an element's middle, dragged right by some pixels, as to select its text.
-  async drag(id, right) {
-    const box = await (await this.page.$("#" + id)).boundingBox();
-    const x = box.x + box.width / 2, y = box.y + box.height / 2;
-    await this.page.mouse.move(x, y);
-    await this.page.mouse.down();
-    await this.page.mouse.move(x + right, y, { steps: 5 });
-    await this.page.mouse.up();
   }
 
   // Enter held down: its repeats, then its release.
@@ -235,12 +224,6 @@ class WebDriverTab {
 
   async keys(...keys) {
     await this.driver.actions({ async: true }).sendKeys(...keys).perform();
-  }
-
-  async drag(id, right) {
-    const element = await this.element(id);
-    await this.driver.actions({ async: true }).move({ origin: element }).press()
-      .move({ origin: element, x: right }).release().perform();
   }
 
   async holdEnter() {
