@@ -40,6 +40,12 @@ const NAMES = Object.keys(LAYOUT);
 
 // What a driver cannot do in an engine, with the reason; the check is skipped there alone.
 const CANNOT = {
+  // WebKit tells a page no scroll of a field's text, and a learner cannot scroll one without
+  // giving it the focus (a wheel does not), which resets it as the focus leaves; the next check
+  // plays that.
+  "a scroll the page is told of": {
+    webkitgtk: "WebKit fires no scroll event for a text field, so a script's scroll is not seen",
+  },
   "held Enter": {
     webkitgtk: "WebKitWebDriver drops a key pressed again while it is down: it cannot repeat a key",
   },
@@ -340,14 +346,23 @@ const SUITES = {
           assert.ok(field.size >= 10 && field.size <= 13, `font size ${field.size}`);
         });
       }
-      // A result the learner pressed in and scrolled along shows from its start once it changes.
-      await page.tab.click("Edit11");
-      await page.js(() => { document.getElementById("Edit11").scrollLeft = 30; });
-      assert.ok(await page.js(() => document.getElementById("Edit11").scrollLeft) > 0);
-      await page.type("Edit9", "-2147483647");
-      await page.play("Button3");
-      assert.equal(await page.text("Edit11"), "-4611686014132420609");
-      assert.equal(await page.js(() => document.getElementById("Edit11").scrollLeft), 0);
+      // A result scrolled along shows from its start once it changes.
+      await t.test("scrolled along", unless("a scroll the page is told of"), async () => {
+        await page.js(() => { document.getElementById("Edit11").scrollLeft = 30; });
+        assert.ok(await page.js(() => document.getElementById("Edit11").scrollLeft) > 0);
+        await page.type("Edit9", "-2147483647");
+        await page.play("Button3");
+        assert.equal(await page.text("Edit11"), "-4611686014132420609");
+        assert.equal(await page.js(() => document.getElementById("Edit11").scrollLeft), 0);
+      });
+      await t.test("pressed in and scrolled along", async () => {
+        await page.tab.click("Edit11");
+        await page.js(() => { document.getElementById("Edit11").scrollLeft = 30; });
+        await page.type("Edit9", "-2147483648");
+        await page.play("Button3");
+        assert.equal(await page.text("Edit11"), "-4611686016279904256");
+        assert.equal(await page.js(() => document.getElementById("Edit11").scrollLeft), 0);
+      });
     });
 
     check("Quitter starts again in a tab it cannot close", async () => {
