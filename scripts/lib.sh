@@ -20,6 +20,23 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# install_npm_packages: the npm packages of tests/web/package-lock.json (the page's tests in
+# Chromium, Firefox ESR and WebKitGTK), with npm ci, when they are missing or not those of the lock.
+install_npm_packages() {
+    local dir="$root/tests/web"
+    cmp -s "$dir/package-lock.json" "$dir/node_modules/.quiborant-package-lock.json" && return 0
+    if ! command -v npm >/dev/null; then
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends npm
+    fi
+    echo "Installing the npm packages of tests/web (npm ci)"
+    # No package's install script runs: none is needed, and none may download a browser.
+    (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund)
+    cp "$dir/package-lock.json" "$dir/node_modules/.quiborant-package-lock.json"
+}
+
 # configure DIR [cmake options...]: quiet when it goes well, the whole output when it fails.
 configure() {
     local dir=$1 log

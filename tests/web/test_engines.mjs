@@ -1,0 +1,521 @@
+// The page's checks in every engine (Chromium, Firefox ESR, WebKitGTK), driven as a learner drives
+// it: the whole exercises of tests/scripts/exercises.json (which the desktop window test plays
+// too), the window, the boxes and the keyboard.
+//
+//     node --test-reporter=spec test_engines.mjs ENGINE PATH/TO/quiborant.html PART...
+//
+// ENGINE is chromium, firefox or webkitgtk; PART is scripts, window, keyboard or language.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { pathToFileURL } from "node:url";
+import { ENGINES, ENTER, ESCAPE, TAB, startTab, until } from "./browsers.mjs";
+
+const [engine, pagePath, ...parts] = process.argv.slice(2);
+if (!ENGINES.includes(engine) || !pagePath || parts.length === 0) {
+  console.error(`usage: test_engines.mjs ${ENGINES.join("|")} PATH/TO/quiborant.html PART...`);
+  process.exit(2);
+}
+const PAGE = pathToFileURL(resolve(pagePath)).href;
+const SCRIPTS = JSON.parse(readFileSync(new URL("../scripts/exercises.json", import.meta.url), "utf8"));
+const DRAW = "#draw=" + SCRIPTS.draw.join(",");
+
+// The desktop window's layout: left, top in the window's client area, and the size where the
+// control does not size itself to its caption.
+const LAYOUT = {
+  Label1: [148, 124], Label2: [36, 124], Label3: [220, 124], Label5: [92, 124],
+  Numer1: [32, 112, 41, 18], Denom1: [32, 144, 41, 18], Numer2: [88, 112, 41, 18],
+  Denom2: [88, 144, 41, 18], Label6: [134, 123], sign1: [78, 123], sign2: [198, 123],
+  Label11: [24, 16], Label13: [24, 48], Edit1: [149, 104, 41, 26], Button1: [352, 16, 97, 25],
+  Button2: [464, 16, 89, 25], Edit2: [149, 144, 41, 26], Edit3: [221, 104, 41, 26],
+  Edit4: [221, 144, 41, 26], valid: [432, 120, 73, 25], sos: [8, 272, 273, 65],
+  Label12: [136, 296], Label10: [73, 296], Button3: [208, 296, 57, 25], Edit9: [24, 296, 41, 26],
+  Edit10: [88, 296, 41, 26], Edit11: [152, 296, 49, 26], GroupBox1: [296, 272, 273, 65],
+  Label14: [424, 296], Label15: [363, 296], Button4: [496, 296, 57, 25],
+  Edit12: [312, 296, 41, 26], Edit13: [376, 296, 41, 26], Edit14: [440, 296, 49, 26],
+  more: [152, 192, 305, 17], nomore: [152, 224, 297, 17],
+};
+const NAMES = Object.keys(LAYOUT);
+
+// What a driver cannot do in an engine, with the reason; the check is skipped there alone.
+const CANNOT = {
+  // WebKit tells a page no scroll of a field's text, and a learner cannot scroll one without
+  // giving it the focus (a wheel does not), which resets it as the focus leaves; the next check
+  // plays that.
+  "a scroll the page is told of": {
+    webkitgtk: "WebKit fires no scroll event for a text field, so a script's scroll is not seen",
+  },
+  "held Enter": {
+    webkitgtk: "WebKitWebDriver drops a key pressed again while it is down: it cannot repeat a key",
+  },
+};
+
+function unless(check) {
+  return { skip: CANNOT[check]?.[engine] ?? false };
+}
+
+// The page in one tab: plays actions, records the boxes and closes them.
+class Page {
+  constructor(tab) {
+    this.tab = tab;
+    this.boxes = [];
+  }
+
+  async open(url = PAGE, draw = DRAW) {
+    await this.tab.open("about:blank");
+    await this.tab.open(url + draw);
+    await this.waitReady();
+    this.boxes = [];
+  }
+
+  waitReady() {
+    return until(() => this.js(() => document.documentElement.dataset.ready === "true")
+      .catch(() => false), "the page to be ready", 30);
+  }
+
+  js(script, ...args) {
+    return this.tab.js(script, ...args);
+  }
+
+  boxOpen() {
+    return this.js(() => document.getElementById("box").open);
+  }
+
+  boxText() {
+    return this.js(() => document.getElementById("box-text").textContent);
+  }
+
+  // Records and closes every box the handler shows, until it has run to its end.
+  async settle(closeWith = ENTER) {
+    for (;;) {
+      const box = await until(() => this.js(() => {
+        const box = document.getElementById("box");
+        if (box.open)
+          return { error: box.classList.contains("error"),
+                   text: document.getElementById("box-text").textContent };
+        return document.documentElement.dataset.busy !== "true" && { closed: true };
+      }), "a box, or the handler's end");
+      if (box.closed)
+        return;
+      this.boxes.push((box.error ? "error: " : "") + box.text.replace(/[\u2068\u2069]/g, ""));
+      // The box closes, or the handler's next box takes its place (a new text node).
+      await this.js(() => { window.quiborantSeenBox = document.getElementById("box-text").firstChild; });
+      await this.tab.keys(closeWith);
+      await until(() => this.js(() => !document.getElementById("box").open
+        || document.getElementById("box-text").firstChild !== window.quiborantSeenBox),
+      "the box to close");
+    }
+  }
+
+  take() {
+    const boxes = this.boxes;
+    this.boxes = [];
+    return boxes;
+  }
+
+  async type(name, text) {
+    await this.tab.clear(name);
+    if (text)
+      await this.tab.sendKeys(name, text);
+  }
+
+  // "Edit1 10" types, "enter Edit2" presses Enter in a field, a name clicks its control.
+  async play(action) {
+    if (action.startsWith("enter ")) {
+      await this.tab.sendKeys(action.slice(6), ENTER);
+    } else if (action.startsWith("Edit")) {
+      const [name, ...text] = action.split(" ");
+      await this.type(name, text.join(" "));
+    } else {
+      await this.tab.click(action);
+    }
+    await this.settle();
+  }
+
+  // Keys to the focused control, then every box they bring.
+  async keys(...keys) {
+    await this.tab.keys(...keys);
+    await this.settle();
+  }
+
+  async shown() {
+    return (await this.js((names) => names.filter((name) => {
+      const control = document.getElementById(name);
+      return (control.type === "radio" ? control.parentElement : control).checkVisibility();
+    }), NAMES)).sort();
+  }
+
+  text(name) {
+    return this.js((name) => {
+      const control = document.getElementById(name);
+      return control.tagName === "INPUT" ? control.value : control.textContent;
+    }, name);
+  }
+
+  focused() {
+    return this.js(() => document.activeElement ? document.activeElement.id : "");
+  }
+}
+
+// One browser for the whole suite, and the page opened afresh for each check.
+function suite(name, checks, { language = "fr", width = 800 } = {}) {
+  describe(name, () => {
+    const page = new Page(null);
+    before(async () => { page.tab = await startTab(engine, { language, width }); });
+    after(async () => { await page.tab?.quit(); });
+    const check = (name, ...rest) => test(name, ...rest.slice(0, -1), async (t) => {
+      await page.open();
+      await rest.at(-1)(t);
+    });
+    checks(page, check);
+  });
+}
+
+const SUITES = {
+  scripts: () => suite("WholeExercises", (page, check) => {
+    check("every script", async (t) => {
+      for (const script of SCRIPTS.scripts) {
+        await t.test(script.name, async () => {
+          await page.open();
+          for (const action of script.actions)
+            await page.play(action);
+          assert.deepEqual(page.take(), script.boxes);
+          assert.deepEqual(await page.shown(), [...SCRIPTS.stages[script.stage]].sort());
+          for (const [name, text] of Object.entries(script.texts))
+            assert.equal(await page.text(name), text, name);
+          assert.equal(await page.js(() => Module._quiborant_product_step()),
+                       script.stage === "product" ? 1 : 0);
+          if (script.stage !== "choice")
+            assert.deepEqual(await page.js(() => [document.getElementById("more").checked,
+                                                  document.getElementById("nomore").checked]),
+                             [false, false]);
+        });
+      }
+    });
+  }),
+
+  window: () => suite("Window", (page, check) => {
+    check("start state and layout", async (t) => {
+      assert.equal(await page.tab.title(), "QUIBORANT");
+      assert.deepEqual(await page.shown(), [...SCRIPTS.stages.start].sort());
+      // Every control is in its place once shown.
+      for (const action of ["Button1", "Edit1 20", "Edit2 42", "valid", "Button3"])
+        await page.play(action);
+      await page.js(() => {
+        for (const id of ["Label3", "sign2", "Edit3", "Edit4", "valid", "Button1"])
+          document.getElementById(id).hidden = false;
+      });
+      for (const [name, [left, top, ...size]] of Object.entries(LAYOUT)) {
+        await t.test(name, async () => {
+          const box = await page.js((name) => {
+            const c = document.getElementById(name);
+            const r = (c.type === "radio" ? c.parentElement : c).getBoundingClientRect();
+            const w = document.getElementById("Fm").getBoundingClientRect();
+            return [r.left - w.left, r.top - w.top, r.width, r.height];
+          }, name);
+          assert.deepEqual(box.slice(0, 2), [left, top]);
+          if (size.length)
+            assert.deepEqual(box.slice(2), size);
+          // Inside the window.
+          assert.ok(box[0] + box[2] <= 583, `right edge ${box[0] + box[2]}`);
+          assert.ok(box[1] + box[3] <= 345, `bottom edge ${box[1] + box[3]}`);
+        });
+      }
+    });
+
+    check("texts and font", async () => {
+      for (const [name, text] of [
+        ["Label11", "Entraînez-vous à calculer des produits de fractions."],
+        ["Label13", "Cliquez sur Nouveau Calcul pour commencer."],
+        ["Button1", "Nouveau calcul"], ["Button2", "Quitter"], ["valid", "Valider"],
+        ["Button3", "Exécuter"], ["Button4", "Exécuter"], ["Label1", "_______"],
+        ["Label2", "_____"], ["sign1", "x"], ["Label15", ":"], ["Numer1", ""]])
+        assert.equal(await page.text(name), text, name);
+      for (const [name, caption] of [["more", "Je peux proposer une forme simplifiée"],
+                                     ["nomore", "Je ne peux pas proposer une forme simplifiée"]])
+        assert.equal(await page.js((name) => document.getElementById(name).labels[0].textContent,
+                                   name), caption);
+      for (const [name, legend] of [["sos", "Calculette à multiplication"],
+                                    ["GroupBox1", "Calculette à division"]])
+        assert.equal(await page.js((name) => document.querySelector(`#${name} > legend`).textContent,
+                                   name), legend);
+      // The text is drawn in Comic Neue, nothing on this machine being Comic Sans: the page's
+      // own, or the system's where its fonts map "Comic Sans MS" to Comic Neue (Debian's
+      // fonts-comic-neue does, and Firefox and WebKitGTK follow it). The page's is its only font.
+      assert.deepEqual(await page.js(() => [...document.fonts].map((f) => f.family.replace(/"/g, ""))),
+                       ["Comic Neue"]);
+      const widths = await page.js(async () => {
+        await document.fonts.load('13px "Comic Neue"');
+        const label = document.getElementById("Label11");
+        const measure = document.createElement("canvas").getContext("2d");
+        const width = (family) => {
+          measure.font = `13px ${family}`;
+          return measure.measureText(label.textContent).width;
+        };
+        return { drawn: label.getBoundingClientRect().width, comicNeue: width('"Comic Neue"'),
+                 sansSerif: width("sans-serif") };
+      });
+      assert.ok(Math.abs(widths.drawn - widths.comicNeue) < 1
+                && Math.abs(widths.drawn - widths.sansSerif) > 5, JSON.stringify(widths));
+    });
+
+    check("plain-text boxes", async (t) => {
+      await page.play("Button1");
+      for (const typed of ["<b>1</b>", "<img src=x onerror=\"document.title='pwned'\">", "\u202eabc"]) {
+        await t.test(typed, async () => {
+          await page.type("Edit1", "10");
+          await page.type("Edit2", typed);
+          await page.tab.click("valid");
+          await until(() => page.boxOpen(), "the box");
+          // The characters as typed, between isolates, and nothing made of them.
+          assert.equal(await page.boxText(), `'\u2068${typed}\u2069' is not a valid integer value.`);
+          assert.equal(await page.js(() => document.querySelectorAll("#box b, #box img, body img")
+            .length), 0);
+          await page.settle();
+          assert.equal(await page.tab.title(), "QUIBORANT");
+          assert.deepEqual(page.take(), [`error: '${typed}' is not a valid integer value.`]);
+        });
+      }
+    });
+
+    check("what a handler changes and reads after its box waits for the box", async () => {
+      // In order; what it reads meanwhile is what those changes will leave.
+      await page.play("Button1");
+      const seen = await page.js(() => {
+        const p = quiborantPage, e = (name) => document.getElementById(name);
+        e("Edit9").value = "before";
+        e("more").checked = true;
+        p.showBox(false, "first");
+        p.setText("Edit9", "after");
+        p.uncheck("more");
+        p.setVisible("Button3", false);
+        p.showBox(true, "second");
+        p.focus("Edit10");
+        return [p.busy, p.text("Edit9"), e("Edit9").value, p.isChecked("more"),
+                e("more").checked, e("Button3").hidden];
+      });
+      assert.deepEqual(seen, [true, "after", "before", false, true, false]);
+      await page.settle();
+      assert.deepEqual(page.take(), ["first", "error: second"]);
+      assert.deepEqual(await page.js(() => [quiborantPage.busy,
+                                            document.getElementById("Edit9").value,
+                                            document.getElementById("more").checked,
+                                            document.getElementById("Button3").hidden]),
+                       [false, "after", false, true]);
+      assert.equal(await page.focused(), "Edit10");
+    });
+
+    check("a box is modal", async () => {
+      await page.play("Button1");
+      await page.tab.click("valid");
+      await until(() => page.boxOpen(), "the box");
+      assert.equal(await page.focused(), "box-ok");
+      // Nothing behind the box takes a click or a key.
+      assert.equal(await page.js(() => document.getElementById("Fm").matches(":modal") === false
+        && document.querySelector("#box:modal") !== null), true);
+      await page.js(() => document.getElementById("Edit9").focus());
+      assert.equal(await page.focused(), "box-ok");
+      await page.js(() => document.getElementById("Button3").click());
+      assert.equal(await page.boxOpen(), true);
+      // Esc presses "OK"; the flow goes on and puts the focus back.
+      await page.settle(ESCAPE);
+      assert.deepEqual(page.take(), ["error: '' is not a valid integer value."]);
+      assert.equal(await page.focused(), "valid");
+    });
+
+    check("long results show that they go on", async (t) => {
+      for (const [a, b, result, whole] of [
+        ["6", "7", "42", true], ["999", "999", "998001", true],
+        ["1111", "1111", "1234321", true], ["4000", "4000", "16000000", false],
+        ["-2147483648", "2147483647", "-4611686016279904256", false]]) {
+        await t.test(`${a} x ${b}`, async () => {
+          await page.type("Edit9", a);
+          await page.type("Edit10", b);
+          await page.play("Button3");
+          const field = await page.js(() => {
+            const f = document.getElementById("Edit11");
+            return { value: f.value, cut: f.dataset.cut, title: f.title,
+                     size: parseFloat(getComputedStyle(f).fontSize),
+                     // What the field draws agrees with what was measured.
+                     overflows: f.scrollWidth > f.clientWidth, scrollLeft: f.scrollLeft };
+          });
+          assert.deepEqual(field, { value: result, cut: String(!whole), title: whole ? "" : result,
+                                    size: whole ? field.size : 10, overflows: !whole,
+                                    scrollLeft: 0 });
+          assert.ok(field.size >= 10 && field.size <= 13, `font size ${field.size}`);
+        });
+      }
+      // A result scrolled along shows from its start once it changes.
+      await t.test("scrolled along", unless("a scroll the page is told of"), async () => {
+        await page.js(() => { document.getElementById("Edit11").scrollLeft = 30; });
+        assert.ok(await page.js(() => document.getElementById("Edit11").scrollLeft) > 0);
+        await page.type("Edit9", "-2147483647");
+        await page.play("Button3");
+        assert.equal(await page.text("Edit11"), "-4611686014132420609");
+        assert.equal(await page.js(() => document.getElementById("Edit11").scrollLeft), 0);
+      });
+      await t.test("pressed in and scrolled along", async () => {
+        await page.tab.click("Edit11");
+        await page.js(() => { document.getElementById("Edit11").scrollLeft = 30; });
+        await page.type("Edit9", "-2147483648");
+        await page.play("Button3");
+        assert.equal(await page.text("Edit11"), "-4611686016279904256");
+        assert.equal(await page.js(() => document.getElementById("Edit11").scrollLeft), 0);
+      });
+    });
+
+    check("Quitter starts again in a tab it cannot close", async () => {
+      for (const action of ["Button1", "Edit1 10", "Edit2 21", "valid", "Edit9 6", "Edit10 7",
+                            "Button3", "Edit12 9", "Edit13 4", "Button4"])
+        await page.play(action);
+      page.take();
+      assert.deepEqual([await page.text("Edit11"), await page.text("Edit14")], ["42", "2,25"]);
+      await page.js(() => { window.quiborantBeforeQuit = true; });
+      await page.tab.click("Button2");
+      await until(() => page.js(() => !window.quiborantBeforeQuit
+        && document.documentElement.dataset.ready === "true").catch(() => false),
+      "the page to start again");
+      assert.deepEqual(await page.shown(), [...SCRIPTS.stages.start].sort());
+      // Every field starts empty, the results too: a browser may refill fields as it reloads.
+      for (const name of ["Edit1", "Edit2", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13",
+                          "Edit14", "Numer1"])
+        assert.equal(await page.text(name), "", name);
+    });
+
+    check("Quitter closes a window a script opened", async () => {
+      await page.js((url) => { window.open(url, "quiborant"); }, PAGE);
+      await until(async () => await page.tab.windows() === 2, "the second window");
+      await page.tab.switchTo(true);
+      try {
+        await page.waitReady();
+        await page.tab.click("Button2");
+        await until(async () => await page.tab.windows() === 1, "the second window to close");
+      } finally {
+        await page.tab.switchTo(false);
+      }
+    });
+
+    check("nothing leaves the page", async () => {
+      for (const action of ["Button1", "Edit1 10", "Edit2 21", "valid", "more", "Edit12 1",
+                            "Edit13 3", "Button4"])
+        await page.play(action);
+      assert.deepEqual(await page.js(() => performance.getEntriesByType("resource")
+        .map((e) => e.name)), []);
+      assert.equal(await page.js(() => document.cookie), "");
+      assert.deepEqual(await page.js(() => [localStorage.length, sessionStorage.length]), [0, 0]);
+      assert.match(await page.js(() => document.querySelector(
+        "meta[http-equiv=Content-Security-Policy]").content), /default-src 'none'/);
+    });
+  }),
+
+  keyboard: () => suite("Keyboard", (page, check) => {
+    check("a whole exercise by keyboard", async () => {
+      await page.js(() => document.activeElement.blur());
+      await page.keys(TAB);
+      assert.equal(await page.focused(), "Button1");
+      await page.keys(ENTER);
+      assert.deepEqual(await page.shown(), [...SCRIPTS.stages.product].sort());
+      assert.equal(await page.focused(), "Edit1");
+      await page.keys("20", ENTER);
+      assert.equal(await page.focused(), "Edit2");
+      await page.keys("42", ENTER);
+      assert.deepEqual(page.take(), ["Bonne réponse !"]);
+      assert.equal(await page.focused(), "more");
+      // While the choice is asked "Valider" is hidden: Enter in Edit2 does nothing.
+      await page.play("enter Edit2");
+      assert.deepEqual(page.take(), []);
+      await page.js(() => document.getElementById("more").focus());
+      await page.keys(" ");
+      assert.deepEqual(await page.shown(), [...SCRIPTS.stages.simplification].sort());
+      assert.equal(await page.focused(), "Edit3");
+      await page.keys("10", ENTER);
+      assert.equal(await page.focused(), "Edit4");
+      await page.keys("21", ENTER);
+      assert.deepEqual(page.take(), ["Bonne réponse !"]);
+      assert.deepEqual(await page.shown(), [...SCRIPTS.stages["ended simplified"]].sort());
+      assert.equal(await page.focused(), "Button1");
+      await page.keys(" ");
+      assert.deepEqual(await page.shown(), [...SCRIPTS.stages.product].sort());
+      assert.equal(await page.focused(), "Edit1");
+    });
+
+    check("calculators by keyboard", async () => {
+      await page.tab.click("Edit9");
+      await page.keys("6", ENTER);
+      assert.equal(await page.focused(), "Edit10");
+      await page.keys("7", ENTER);
+      assert.equal(await page.text("Edit11"), "42");
+      assert.equal(await page.focused(), "Edit10");
+      await page.tab.click("Edit12");
+      await page.keys("10", ENTER, "0", ENTER);
+      assert.deepEqual(page.take(), ["error: Floating point division by zero."]);
+      assert.equal(await page.focused(), "Edit13");
+    });
+
+    check("tab order", async () => {
+      await page.play("Button1");
+      await page.js(() => {
+        document.getElementById("Button1").hidden = false;
+        document.getElementById("Button1").focus();
+      });
+      const order = [];
+      for (let step = 0; step < 10; ++step) {
+        await page.tab.keys(TAB);
+        order.push(await page.focused());
+      }
+      // The result fields are not tab stops; hidden controls are skipped.
+      assert.deepEqual(order, ["Edit1", "Edit2", "valid", "Edit9", "Edit10", "Button4", "Edit12",
+                               "Edit13", "Button3", "Button2"]);
+    });
+
+    check("Enter held on a button presses it once", unless("held Enter"), async () => {
+      await page.type("Edit9", "6");
+      await page.type("Edit10", "7");
+      await page.js(() => {
+        window.quiborantPresses = 0;
+        document.getElementById("Button3").addEventListener("click", () => ++window.quiborantPresses);
+        document.getElementById("Button3").focus();
+      });
+      // Held down: the key repeats, the button is pressed once.
+      await page.tab.holdEnter();
+      await page.settle();
+      assert.equal(await page.js(() => window.quiborantPresses), 1);
+      assert.equal(await page.text("Edit11"), "42");
+      assert.equal(await page.js(() => document.getElementById("said").textContent), "Produit : 42");
+    });
+
+    check("Enter on Quitter starts again", async () => {
+      await page.type("Edit9", "7");
+      await page.js(() => {
+        window.quiborantBeforeQuit = true;
+        document.getElementById("Button2").focus();
+      });
+      await page.tab.keys(ENTER);
+      await until(() => page.js(() => !window.quiborantBeforeQuit
+        && document.documentElement.dataset.ready === "true").catch(() => false),
+      "the page to start again");
+      assert.equal(await page.text("Edit9"), "");
+    });
+  }),
+
+  // A browser whose language Intl does not know: WebKitGTK under the C locale gives pages "C".
+  language: () => suite("UnknownLanguage", (page, check) => {
+    check("the division takes Intl's own separator", async () => {
+      assert.equal(await page.js(() => navigator.language), "C");
+      await page.type("Edit12", "9");
+      await page.type("Edit13", "4");
+      await page.play("Button4");
+      assert.deepEqual(page.take(), []);
+      assert.equal(await page.text("Edit14"), "2.25");
+    });
+  }, { language: "C" }),
+};
+
+for (const part of parts) {
+  if (!SUITES[part]) {
+    console.error(`unknown part "${part}": one of ${Object.keys(SUITES).join(", ")}`);
+    process.exit(2);
+  }
+  SUITES[part]();
+}
