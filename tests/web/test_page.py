@@ -890,5 +890,79 @@ class Installed(PageTest):
         self.assertEqual(self.page.shown(), SCRIPTS["stages"]["product"])
 
 
+class CannotRun(PageTest):
+    """Where the page cannot run, the window goes and a French sentence says why and what to do,
+    read by a screen reader as an alert."""
+
+    NO_SCRIPT = ("Cet exercice a besoin de JavaScript. Activez JavaScript dans les réglages du "
+                 "navigateur, puis rechargez la page.")
+    TOO_OLD = ("Ce navigateur ne peut pas faire fonctionner cet exercice. Mettez-le à jour ou "
+               "ouvrez cette page avec un autre navigateur.")
+    # What each browser lacks, made so before the page's first script runs.
+    LACKS = {
+        "no WebAssembly": "delete globalThis.WebAssembly;",
+        # As a browser without WebAssembly's exceptions: the module does not compile.
+        "a module it cannot compile": """(() => {
+            const refuse = () => { throw new WebAssembly.CompileError("invalid opcode 0x6"); };
+            WebAssembly.Module = function Module() { refuse(); };
+            for (const name of ["compile", "instantiate", "compileStreaming", "instantiateStreaming"])
+              WebAssembly[name] = async () => refuse();
+          })();""",
+    }
+
+    def setUp(self):
+        pass
+
+    def open_lacking(self, source):
+        added = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                             {"source": source})
+        try:
+            self.browser.get("about:blank")
+            self.browser.get(PAGE.as_uri())
+        finally:
+            self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                         {"identifier": added["identifier"]})
+
+    def assert_cannot_run(self, sentence):
+        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
+            lambda b: b.execute_script("return document.readyState") == "complete")
+        shown = [e for e in self.browser.find_elements(By.CSS_SELECTOR, "[role=alert]")
+                 if e.is_displayed()]
+        self.assertEqual([e.text for e in shown], [sentence])
+        self.assertFalse(self.page.element("Fm").is_displayed())
+        # Out of what a screen reader is offered: no control of the window is left, and the
+        # sentence is an alert.
+        roles = {}
+        for node in self.page.ax_nodes():
+            roles.setdefault(node.get("role", {}).get("value"), []).append(
+                node.get("name", {}).get("value", ""))
+        for role in ("button", "textbox", "radio", "group", "main", "image"):
+            self.assertNotIn(role, roles)
+        self.assertEqual(len(roles.get("alert", [])), 1)
+        self.assertIn(sentence, roles.get("StaticText", []))
+
+    def test_without_javascript(self):
+        self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.browser.get("about:blank")
+            self.browser.get(PAGE.as_uri())
+            self.assert_cannot_run(self.NO_SCRIPT)
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+
+    def test_a_browser_that_cannot_run_the_module(self):
+        for lack, source in self.LACKS.items():
+            with self.subTest(lack):
+                self.open_lacking(source)
+                self.assert_cannot_run(self.TOO_OLD)
+                self.assertIsNone(self.page.js("return document.documentElement.dataset.ready"
+                                               " ?? null"))
+        # The same browser runs the page once it has what the page needs.
+        self.page.open()
+        self.assertFalse(self.page.element("cannot-run").is_displayed())
+        self.page.play("Button1")
+        self.assertEqual(self.page.shown(), SCRIPTS["stages"]["product"])
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
