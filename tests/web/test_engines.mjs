@@ -286,6 +286,9 @@ const SUITES = {
         const p = quiborantPage, e = (name) => document.getElementById(name);
         e("Edit9").value = "before";
         e("more").checked = true;
+        // Marked busy as a handler's run marks it, so that settling waits for the box that
+        // follows the first, shown as the first closes.
+        document.documentElement.dataset.busy = "true";
         p.showBox(false, "first");
         p.setText("Edit9", "after");
         p.uncheck("more");

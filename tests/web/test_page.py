@@ -13,12 +13,12 @@ import json
 import os
 import pathlib
 import shutil
-import socketserver
 import sys
 import tempfile
 import threading
 import time
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -563,51 +563,361 @@ class Reflowed(PageTest):
         self.assertNotIn("maximum-scale", viewport)
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+def answer_status(status):
+    return lambda handler: handler.send_error(status)
+
+
+def answer_redirect(to):
+    def answer(handler):
+        handler.send_response(302)
+        handler.send_header("Location", to)
+        handler.send_header("Content-Length", "0")
+        handler.end_headers()
+    return answer
+
+
+def answer_text(text):
+    def answer(handler):
+        body = text.encode()
+        handler.send_response(200)
+        handler.send_header("Content-Type", "text/html; charset=utf-8")
+        handler.send_header("Content-Length", str(len(body)))
+        handler.end_headers()
+        handler.wfile.write(body)
+    return answer
+
+
+def answer_cut(handler):
+    """The file's first half, then the connection closes (its length said whole)."""
+    body = handler.translate_path(handler.path)
+    body = pathlib.Path(body).read_bytes()
+    handler.send_response(200)
+    handler.send_header("Content-Type", "text/html")
+    handler.send_header("Content-Length", str(len(body)))
+    handler.end_headers()
+    handler.wfile.write(body[:len(body) // 2])
+    handler.close_connection = True
+
+
+def answer_nothing(handler):
+    handler.close_connection = True
+
+
+class Server:
+    """Python's plain static server, as a teacher may start it, on a folder whose "ce2/" holds the
+    installed copy's four files. `answers` maps a path to what the server does in place of
+    sending its file."""
+
+    FILES = (PAGE.name, "quiborant.webmanifest", "quiborant-sw.js", "quiborant-256.png")
+
+    def __init__(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="quiborant-served-"))
+        (self.folder / "ce2").mkdir()
+        self.answers = {}
+        self.asked = []
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                path = urllib.parse.urlsplit(self.path).path
+                server.asked.append(path)
+                answer = server.answers.get(path)
+                if answer:
+                    answer(self)
+                else:
+                    super().do_GET()
+
+        self.httpd = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(Handler, directory=str(self.folder)))
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.running = True
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/ce2/"
+
+    def put(self, version, names=FILES, age_days=0):
+        """The build's files, each marked "QUIBORANT-COPY-<version>", dated age_days ago."""
+        mark = f"QUIBORANT-COPY-{version}"
+        for name in names:
+            data = (PAGE.parent / name).read_bytes()
+            if name.endswith(".html"):
+                data = data.replace(b"<head>", f"<head><!--{mark}-->".encode(), 1)
+            elif name.endswith(".webmanifest"):
+                data = data.replace(b"{", f'{{ "x-quiborant-copy": "{mark}",'.encode(), 1)
+            elif name.endswith(".js"):
+                data += f"// {mark}\n".encode()
+            else:
+                data += mark.encode()
+            path = self.folder / "ce2" / name
+            path.write_bytes(data)
+            when = time.time() - age_days * 86400
+            os.utime(path, (when, when))
+
+    def stop(self):
+        if self.running:
+            self.running = False
+            self.httpd.shutdown()
+            self.httpd.server_close()
+
+    def remove(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+# What each cache of the page's origin holds: for each address, the copy's version in it.
+KEPT = """const done = arguments[0];
+(async () => {
+  const kept = [];
+  for (const name of await caches.keys()) {
+    const files = {};
+    const cache = await caches.open(name);
+    for (const request of await cache.keys()) {
+      const bytes = await (await cache.match(request)).arrayBuffer();
+      const mark = /QUIBORANT-COPY-([0-9]+)/.exec(new TextDecoder("latin1").decode(bytes));
+      files[new URL(request.url).pathname] = mark ? mark[1] : "?";
+    }
+    kept.push(files);
+  }
+  done(kept);
+})().catch((error) => done(String(error)));"""
+
+
+def whole(version):
+    """A whole copy of one version, as the worker must keep it."""
+    return {"/ce2/" + name: version for name in Server.FILES if not name.endswith(".js")}
 
 
 class Installed(PageTest):
-    """Served over HTTP, installed by its service worker, then started with no server."""
+    """Served over HTTP, installed by its service worker, started again from its copy, refreshed
+    from the server, and started with no server."""
 
     def setUp(self):
-        handler = functools.partial(Quiet, directory=str(PAGE.parent))
-        self.server = socketserver.TCPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/{PAGE.name}"
+        self.server = Server()
+        self.browser.set_script_timeout(30)
 
     def tearDown(self):
         self.browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
             "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        self.server.server_close()
+        self.server.stop()
+        self.server.remove()
+
+    def start(self, path=PAGE.name):
+        """Opens the address as a learner starts the application; returns the version of the copy
+        shown, or the title of another page. Then waits for what the worker does in the
+        background (its refresh) to be over."""
+        asked = len(self.server.asked)
+        self.browser.get("about:blank")
+        self.browser.get(self.server.url + path + (DRAW if path == PAGE.name else ""))
+        WebDriverWait(self.browser, 30, poll_frequency=0.02).until(
+            lambda b: b.execute_script("return document.readyState") == "complete")
+        mark = self.page.js("const m = /QUIBORANT-COPY-([0-9]+)/.exec("
+                            "document.documentElement.outerHTML); return m && m[1]")
+        if mark:
+            self.page.wait_ready()
+        else:
+            mark = self.browser.title
+        if self.server.running:
+            self.settle(asked)
+        return mark
+
+    def settle(self, asked):
+        """Until the server has been asked for the page again and what the origin's caches hold
+        has stayed the same for half a second (at most 10 seconds)."""
+        end = time.monotonic() + 10
+        while (time.monotonic() < end
+               and f"/ce2/{PAGE.name}" not in self.server.asked[asked:]):
+            time.sleep(0.05)
+        last = None
+        while time.monotonic() < end:
+            now = self.kept()
+            if now == last:
+                return
+            last = now
+            time.sleep(0.5)
+
+    def kept(self):
+        return self.browser.execute_async_script(KEPT)
+
+    def install(self, version):
+        self.assertEqual(self.start(), version)
+        self.assertTrue(self.browser.execute_async_script(
+            "navigator.serviceWorker.ready.then(() => arguments[0](true));"))
+        WebDriverWait(self.browser, 10, poll_frequency=0.1).until(
+            lambda b: self.kept() == [whole(version)])
+
+    def go_offline(self):
+        self.server.stop()
+        self.browser.execute_cdp_cmd("Network.enable", {})
+        self.browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
 
     def test_starts_offline(self):
         page = self.page
-        page.open(self.url)
-        self.browser.set_script_timeout(30)
-        self.assertTrue(self.browser.execute_async_script(
-            "navigator.serviceWorker.ready.then(() => arguments[0](true));"))
+        self.server.put("1")
+        self.install("1")
         manifest = self.browser.execute_cdp_cmd("Page.getAppManifest", {})
         self.assertEqual(manifest.get("errors"), [])
         self.assertIn('"name": "QUIBORANT"', manifest["data"])
         self.assertEqual(self.browser.execute_cdp_cmd("Page.getInstallabilityErrors", {})
                          .get("installabilityErrors"), [])
-        self.assertEqual(self.browser.execute_async_script(
-            "caches.open('quiborant').then((c) => c.keys())"
-            ".then((keys) => arguments[0](keys.map((k) => new URL(k.url).pathname).sort()));"),
-            ["/quiborant-256.png", "/quiborant.html", "/quiborant.webmanifest"])
 
-        self.server.shutdown()
-        self.server.server_close()
-        self.browser.execute_cdp_cmd("Network.enable", {})
-        self.browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        page.open(self.url)
+        self.go_offline()
+        self.assertEqual(self.start(), "1")
         for action in ("Button1", "Edit1 10", "Edit2 21", "valid", "more"):
             page.play(action)
         self.assertEqual(page.take(), ["Bonne réponse !", "Non, cette fraction ne peut pas être "
                                        "simplifiée. Passez à un autre calcul."])
+
+    def test_a_new_copy_shows_by_the_second_start(self):
+        """A plain static server sends Last-Modified and no Cache-Control, so that a browser may
+        keep a file for a tenth of its age: the copy is refreshed past that."""
+        for changed in ((PAGE.name,), Server.FILES):
+            with self.subTest(", ".join(changed)):
+                self.tearDown()
+                self.setUp()
+                self.server.put("1", age_days=100)
+                self.install("1")
+                self.assertEqual(self.start(), "1")
+                self.server.put("2", changed)
+                shown = [self.start() for _ in range(3)]
+                self.assertEqual(shown[1:], ["2", "2"], "the versions shown at three starts")
+                self.assertEqual(self.kept(), [whole("2") if len(changed) > 1 else
+                                               {**whole("1"), f"/ce2/{PAGE.name}": "2"}])
+
+    def test_installs_the_servers_files_not_the_browsers(self):
+        # Seen first while the worker could not be had: the browser keeps the page in its cache.
+        self.server.put("1", age_days=100)
+        self.server.answers["/ce2/quiborant-sw.js"] = answer_status(404)
+        self.assertEqual(self.start(), "1")
+        self.assertEqual(self.kept(), [])
+        del self.server.answers["/ce2/quiborant-sw.js"]
+        self.server.put("2")
+        self.start()
+        self.assertTrue(self.browser.execute_async_script(
+            "navigator.serviceWorker.ready.then(() => arguments[0](true));"))
+        self.settle(0)
+        self.assertEqual(self.kept(), [whole("2")])
+        self.assertEqual(self.start(), "2")
+
+    def test_serves_and_keeps_only_its_own_files(self):
+        self.server.put("1")
+        self.install("1")
+        other = self.server.folder / "ce2" / "copie"
+        other.mkdir()
+        (other / PAGE.name).write_text("<!doctype html><title>Une autre page</title>")
+        # The folder's own address (a directory listing) and another page of the same name.
+        for path, title in (("", "Directory listing for /ce2/"),
+                            ("copie/" + PAGE.name, "Une autre page")):
+            with self.subTest(path or "the folder"):
+                self.assertEqual(self.start(path), title)
+        self.assertEqual(self.kept(), [whole("1")])
+        self.go_offline()
+        self.assertEqual(self.start(), "1")
+        self.page.play("Button1")
+        self.assertEqual(self.page.shown(), SCRIPTS["stages"]["product"])
+
+    def test_a_failed_refresh_keeps_the_working_copy(self):
+        self.server.put("1")
+        self.install("1")
+        # The server has a new copy, which no failed refresh may bring in part.
+        self.server.put("2")
+        page = f"/ce2/{PAGE.name}"
+        for what, answers in (
+                ("not found", {page: answer_status(404)}),
+                ("server error", {page: answer_status(500)}),
+                ("sent elsewhere", {page: answer_redirect("/portail.html"),
+                                    "/portail.html": answer_text("<title>Wi-Fi</title>")}),
+                ("cut short", {page: answer_cut}),
+                ("no answer", {page: answer_nothing}),
+                ("the manifest failing", {"/ce2/quiborant.webmanifest": answer_status(500)}),
+                ("the icon missing", {"/ce2/quiborant-256.png": answer_status(404)})):
+            with self.subTest(what):
+                self.server.answers = answers
+                self.assertEqual([self.start(), self.start()], ["1", "1"])
+                self.assertEqual(self.kept(), [whole("1")])
+        self.server.answers = {}
+        self.start()
+        self.assertEqual(self.start(), "2")
+        self.assertEqual(self.kept(), [whole("2")])
+        # The server gone and the browser offline.
+        self.go_offline()
+        self.assertEqual(self.start(), "2")
+        self.page.play("Button1")
+        self.assertEqual(self.page.shown(), SCRIPTS["stages"]["product"])
+
+
+class CannotRun(PageTest):
+    """Where the page cannot run, the window goes and a French sentence says why and what to do,
+    read by a screen reader as an alert."""
+
+    NO_SCRIPT = ("Cet exercice a besoin de JavaScript. Activez JavaScript dans les réglages du "
+                 "navigateur, puis rechargez la page.")
+    TOO_OLD = ("Ce navigateur ne peut pas faire fonctionner cet exercice. Mettez-le à jour ou "
+               "ouvrez cette page avec un autre navigateur.")
+    # What each browser lacks, made so before the page's first script runs.
+    LACKS = {
+        "no WebAssembly": "delete globalThis.WebAssembly;",
+        # As a browser without WebAssembly's exceptions: the module does not compile.
+        "a module it cannot compile": """(() => {
+            const refuse = () => { throw new WebAssembly.CompileError("invalid opcode 0x6"); };
+            WebAssembly.Module = function Module() { refuse(); };
+            for (const name of ["compile", "instantiate", "compileStreaming", "instantiateStreaming"])
+              WebAssembly[name] = async () => refuse();
+          })();""",
+    }
+
+    def setUp(self):
+        pass
+
+    def open_lacking(self, source):
+        added = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                             {"source": source})
+        try:
+            self.browser.get("about:blank")
+            self.browser.get(PAGE.as_uri())
+        finally:
+            self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                         {"identifier": added["identifier"]})
+
+    def assert_cannot_run(self, sentence):
+        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
+            lambda b: b.execute_script("return document.readyState") == "complete")
+        shown = [e for e in self.browser.find_elements(By.CSS_SELECTOR, "[role=alert]")
+                 if e.is_displayed()]
+        self.assertEqual([e.text for e in shown], [sentence])
+        self.assertFalse(self.page.element("Fm").is_displayed())
+        # Out of what a screen reader is offered: no control of the window is left, and the
+        # sentence is an alert.
+        roles = {}
+        for node in self.page.ax_nodes():
+            roles.setdefault(node.get("role", {}).get("value"), []).append(
+                node.get("name", {}).get("value", ""))
+        for role in ("button", "textbox", "radio", "group", "main", "image"):
+            self.assertNotIn(role, roles)
+        self.assertEqual(len(roles.get("alert", [])), 1)
+        self.assertIn(sentence, roles.get("StaticText", []))
+
+    def test_without_javascript(self):
+        self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.browser.get("about:blank")
+            self.browser.get(PAGE.as_uri())
+            self.assert_cannot_run(self.NO_SCRIPT)
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+
+    def test_a_browser_that_cannot_run_the_module(self):
+        for lack, source in self.LACKS.items():
+            with self.subTest(lack):
+                self.open_lacking(source)
+                self.assert_cannot_run(self.TOO_OLD)
+                self.assertIsNone(self.page.js("return document.documentElement.dataset.ready"
+                                               " ?? null"))
+        # The same browser runs the page once it has what the page needs.
+        self.page.open()
+        self.assertFalse(self.page.element("cannot-run").is_displayed())
+        self.page.play("Button1")
+        self.assertEqual(self.page.shown(), SCRIPTS["stages"]["product"])
 
 
 if __name__ == "__main__":
