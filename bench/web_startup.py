@@ -12,10 +12,6 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "web"))
-page_path = pathlib.Path(sys.argv[1]).resolve()
-rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
-sys.argv[1:] = [str(page_path)]
-import test_page  # noqa: E402
 
 FONT = pathlib.Path("/usr/share/fonts-comic-neue/woff2/ComicNeue-Regular.woff2")
 
@@ -72,6 +68,10 @@ def spread(times):
 
 
 def main():
+    page_path = pathlib.Path(sys.argv[1]).resolve()
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    sys.argv[1:] = [str(page_path)]
+    import test_page
     folder = pathlib.Path(tempfile.mkdtemp(prefix="quiborant-bench-"))
     profile = tempfile.mkdtemp(prefix="quiborant-chromium-")
     browser = test_page.start_browser("fr", profile)
@@ -103,4 +103,5 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
 
 
-main()
+if __name__ == "__main__":
+    main()

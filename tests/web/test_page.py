@@ -861,7 +861,8 @@ class CannotRun(PageTest):
         "a module it cannot compile": """(() => {
             const refuse = () => { throw new WebAssembly.CompileError("invalid opcode 0x6"); };
             WebAssembly.Module = function Module() { refuse(); };
-            for (const name of ["compile", "instantiate", "compileStreaming", "instantiateStreaming"])
+            for (const name of ["compile", "instantiate", "compileStreaming",
+                                "instantiateStreaming"])
               WebAssembly[name] = async () => refuse();
           })();""",
     }
