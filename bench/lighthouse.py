@@ -9,17 +9,12 @@ alternately, in Debian's Chromium.
 Prints each run with the long tasks Lighthouse lists (their durations are its estimate on a slow
 phone), then the medians. With FOLDER, every report is kept there with its Chromium trace.
 """
-import functools
-import http.server
 import json
 import os
 import pathlib
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
-import threading
 
 HERE = pathlib.Path(__file__).resolve().parent
 page_path = pathlib.Path(sys.argv[1]).resolve()
@@ -31,16 +26,10 @@ import web_startup  # noqa: E402
 import test_page  # noqa: E402  (its Chromium flags: headless, as root, nothing in the background)
 
 LIGHTHOUSE = HERE / "node_modules" / ".bin" / "lighthouse"
-FILES = ("quiborant.webmanifest", "quiborant-sw.js", "quiborant-256.png")
 PRESETS = ("mobile", "desktop")
 METRICS = (("TBT", "total-blocking-time"), ("FCP", "first-contentful-paint"),
            ("LCP", "largest-contentful-paint"), ("SI", "speed-index"), ("TTI", "interactive"))
 COLUMNS = ("score",) + tuple(name for name, _ in METRICS)
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 def lighthouse(url, preset, output):
@@ -69,17 +58,7 @@ def main():
         sys.exit(f"{LIGHTHOUSE} is missing: run `npm ci` in {HERE}")
     if kept:
         kept.mkdir(parents=True, exist_ok=True)
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="quiborant-lighthouse-"))
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(Quiet, directory=str(folder)))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    try:
-        shutil.copy(page_path, folder / "quiborant.html")
-        for name in FILES:
-            shutil.copy(page_path.parent / name, folder / name)
-        (folder / "bare.html").write_text(web_startup.bare_page(page_path.stat().st_size),
-                                          encoding="utf-8")
-        base = f"http://127.0.0.1:{server.server_address[1]}/"
+    with web_startup.served(page_path, "quiborant-lighthouse-") as (base, folder):
         results = {(preset, name): [] for preset in PRESETS for name in ("page", "bare")}
         for run in range(runs):
             for preset in PRESETS:
@@ -97,10 +76,6 @@ def main():
                 row = results[(preset, name)]
                 print(f"{preset:7} {name}: " + ", ".join(
                     f"{key} {statistics.median(r[key] for r in row):.0f}" for key in COLUMNS))
-    finally:
-        server.shutdown()
-        server.server_close()
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -5,11 +5,15 @@ that shows one line in the same web font, loaded alternately; then what a click 
     bench/web_startup.py PATH/TO/quiborant.html [ROUNDS]
 """
 import base64
+import contextlib
+import functools
+import http.server
 import pathlib
 import shutil
 import statistics
 import sys
 import tempfile
+import threading
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "web"))
 
@@ -25,6 +29,32 @@ body {{ font: 13px "Comic Neue"; }}</style></head><body>
 <script>document.fonts.load('13px "Comic Neue"').then(() => performance.mark("quiborant-ready"));
 </script><!--"""
     return text + "x" * max(0, size - len(text.encode()) - 20) + "--></body></html>\n"
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def served(page_path, prefix):
+    """The page as it is put online (with its manifest, worker and icon) and the bare page of its
+    size as bare.html, in a folder of their own served on 127.0.0.1: yields the folder's address
+    and the folder."""
+    folder = pathlib.Path(tempfile.mkdtemp(prefix=prefix))
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(Quiet, directory=str(folder)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        for name in ("quiborant.webmanifest", "quiborant-sw.js", "quiborant-256.png"):
+            shutil.copy(page_path.parent / name, folder / name)
+        shutil.copy(page_path, folder / "quiborant.html")
+        (folder / "bare.html").write_text(bare_page(page_path.stat().st_size), encoding="utf-8")
+        yield f"http://127.0.0.1:{server.server_address[1]}/", folder
+    finally:
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 READY = """const done = arguments[0];

@@ -10,8 +10,6 @@ thread past 50 ms, summed over the first 3 seconds).
 
 Prints, for each start, the tasks of 4 ms or more with what they spent most in, then medians.
 """
-import functools
-import http.server
 import json
 import os
 import pathlib
@@ -19,7 +17,6 @@ import shutil
 import statistics
 import sys
 import tempfile
-import threading
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -32,17 +29,11 @@ import test_page  # noqa: E402
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 
-FILES = ("quiborant.html", "quiborant.webmanifest", "quiborant-sw.js", "quiborant-256.png")
 CATEGORIES = "devtools.timeline,disabled-by-default-devtools.timeline,v8,loading"
 # What a task's time is told by, beside its own duration.
 DETAILS = ("ParseHTML", "EvaluateScript", "v8.compile", "RunMicrotasks", "FunctionCall",
            "FireIdleCallback", "FireAnimationFrame", "UpdateLayoutTree", "Layout", "Paint",
            "Decode Image", "MajorGC", "MinorGC", "RemoteFontLoaded", "EventDispatch")
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 def trace_start(url):
@@ -98,16 +89,7 @@ def tasks_of(events, url):
 
 
 def main():
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="quiborant-tasks-"))
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(Quiet, directory=str(folder)))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    try:
-        for name in FILES:
-            shutil.copy(page_path.parent / name, folder / name)
-        (folder / "bare.html").write_text(web_startup.bare_page(page_path.stat().st_size),
-                                          encoding="utf-8")
-        base = f"http://127.0.0.1:{server.server_address[1]}/"
+    with web_startup.served(page_path, "quiborant-tasks-") as (base, _):
         results = {"page": [], "bare": []}
         for run in range(runs):
             for name, file in (("page", "quiborant.html"), ("bare", "bare.html")):
@@ -126,10 +108,6 @@ def main():
             total, longest, blocking = (statistics.median(column) for column in zip(*rows))
             print(f"{name}: CPU {total:.0f} ms, longest task {longest:.1f} ms (at 4x"
                   f" {4 * longest:.0f} ms), blocking at 4x {blocking:.0f} ms")
-    finally:
-        server.shutdown()
-        server.server_close()
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 // it: the whole exercises of tests/scripts/exercises.json (which the desktop window test plays
 // too), the window, the boxes and the keyboard.
 //
-//     node --test-reporter=spec test_engines.mjs ENGINE PATH/TO/quiborant.html PART...
+//     node test_engines.mjs ENGINE PATH/TO/quiborant.html PART...
 //
 // ENGINE is chromium, firefox or webkitgtk; PART is scripts, window, keyboard or language.
 import assert from "node:assert/strict";

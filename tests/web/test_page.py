@@ -21,7 +21,6 @@ import unittest
 import urllib.parse
 
 from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -90,7 +89,8 @@ class Page:
         return self.js("return document.getElementById('box-text').textContent")
 
     def settle(self, close_with=Keys.ENTER):
-        """Records and closes every box the handler shows, until it has run to its end."""
+        """Records and closes every box the handler shows, until it has run to its end: with a
+        key sent to the box, or with close_with() where it closes the box otherwise."""
         while True:
             WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: self.js(
                 "return document.getElementById('box').open"
@@ -102,7 +102,10 @@ class Page:
             self.boxes.append(("error: " if error else "") + text)
             # The box closes, or the handler's next box takes its place (a new text node).
             self.js("window.quiborantSeenBox = document.getElementById('box-text').firstChild")
-            self.focused().send_keys(close_with)
+            if callable(close_with):
+                close_with()
+            else:
+                self.focused().send_keys(close_with)
             WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: self.js(
                 "return !document.getElementById('box').open || document.getElementById"
                 "('box-text').firstChild !== window.quiborantSeenBox"))
@@ -415,7 +418,7 @@ class Reflowed(PageTest):
                      document.getElementById(id).hidden = false;""")
         return page.js(DRAWN, list(NAMES))
 
-    def check_reflowed(self, width, touch):
+    def check_reflowed(self):
         page = self.page
         drawn = self.every_control_shown()
         viewport = page.js("return document.documentElement.clientWidth")
@@ -462,7 +465,7 @@ class Reflowed(PageTest):
             with self.subTest(f"{width} x {height}"):
                 self.emulate(width, height, touch=True)
                 self.assertTrue(self.page.js("return matchMedia('(pointer: coarse)').matches"))
-                drawn, viewport = self.check_reflowed(width, touch=True)
+                drawn, viewport = self.check_reflowed()
                 # A tablet held upright: the controls use the width.
                 if width == 768:
                     span = (max(drawn[n]["right"] for n in ACTED)
@@ -470,13 +473,13 @@ class Reflowed(PageTest):
                     self.assertGreaterEqual(span, 0.8 * viewport)
 
     def test_zoomed_in(self):
-        # A 1024-pixel window at 200 % and 400 %: 512 and 256... CSS pixels remain; the desktop
-        # layout when it fits, even exactly.
+        # A desktop browser zoomed to 200 % and 400 %, with 512 and 320 CSS pixels left (a 1024-
+        # and a 1280-pixel window); the desktop's layout where it fits, even exactly.
         for width, scale in ((512, 2), (320, 4)):
             with self.subTest(f"{width} px at {scale}x"):
                 self.emulate(width, 700, scale=scale)
                 self.assertFalse(self.page.js("return matchMedia('(pointer: coarse)').matches"))
-                self.check_reflowed(width, touch=False)
+                self.check_reflowed()
         self.emulate(583, 400)
         drawn = self.every_control_shown()
         window = drawn["sos"]
@@ -518,20 +521,6 @@ class Reflowed(PageTest):
             self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
                                          {"type": "touchEnd", "touchPoints": []})
 
-        def tap_through_boxes():
-            while True:
-                WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: page.js(
-                    "return document.getElementById('box').open"
-                    " || document.documentElement.dataset.busy !== 'true'"))
-                if not page.box_open():
-                    return
-                page.boxes.append(page.box_text())
-                page.js("window.quiborantSeenBox = document.getElementById('box-text').firstChild")
-                tap("box-ok")
-                WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: page.js(
-                    "return !document.getElementById('box').open || document.getElementById"
-                    "('box-text').firstChild !== window.quiborantSeenBox"))
-
         for action in ("Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 20",
                        "Edit4 42", "valid", "Edit3 10", "Edit4 21", "valid", "Edit9 6",
                        "Edit10 7", "Button3"):
@@ -541,7 +530,7 @@ class Reflowed(PageTest):
                 self.assertEqual(page.focused_id(), name)
                 page.js("document.activeElement.select()")
                 self.browser.execute_cdp_cmd("Input.insertText", {"text": typed})
-            tap_through_boxes()
+            page.settle(close_with=lambda: tap("box-ok"))
         self.assertEqual(page.take(), ["Bonne réponse !", "Ce n'est pas plus simple.",
                                        "Bonne réponse !"])
         self.assertEqual(page.text("Edit11"), "42")
@@ -751,6 +740,13 @@ class Installed(PageTest):
         self.browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
             "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
 
+    def starts_offline(self, version):
+        """With the server gone and the browser offline, the kept copy starts and is played."""
+        self.go_offline()
+        self.assertEqual(self.start(), version)
+        self.page.play("Button1")
+        self.assertEqual(self.page.shown(), SCRIPTS["stages"]["product"])
+
     def test_starts_offline(self):
         page = self.page
         self.server.put("1")
@@ -811,10 +807,7 @@ class Installed(PageTest):
             with self.subTest(path or "the folder"):
                 self.assertEqual(self.start(path), title)
         self.assertEqual(self.kept(), [whole("1")])
-        self.go_offline()
-        self.assertEqual(self.start(), "1")
-        self.page.play("Button1")
-        self.assertEqual(self.page.shown(), SCRIPTS["stages"]["product"])
+        self.starts_offline("1")
 
     def test_a_failed_refresh_keeps_the_working_copy(self):
         self.server.put("1")
@@ -839,11 +832,7 @@ class Installed(PageTest):
         self.start()
         self.assertEqual(self.start(), "2")
         self.assertEqual(self.kept(), [whole("2")])
-        # The server gone and the browser offline.
-        self.go_offline()
-        self.assertEqual(self.start(), "2")
-        self.page.play("Button1")
-        self.assertEqual(self.page.shown(), SCRIPTS["stages"]["product"])
+        self.starts_offline("2")
 
 
 class CannotRun(PageTest):
