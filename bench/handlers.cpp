@@ -15,6 +15,8 @@
 #include <chrono>
 #include <memory>
 
+using namespace quiborant;
+
 namespace {
 
 // The real window, shown, with its own clock-seeded random source; the boxes are recorded.

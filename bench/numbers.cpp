@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+using namespace quiborant;
+
 namespace {
 
 void BM_ReadInt(benchmark::State &state, std::string_view text)

@@ -3,6 +3,8 @@
 
 #include "errors.hpp"
 
+namespace quiborant {
+
 std::int64_t Multiply(std::int32_t a, std::int32_t b)
 {
     return std::int64_t{a} * b;
@@ -17,3 +19,5 @@ Extended Divide(std::int32_t a, std::int32_t b)
     }
     return ExtendedQuotient(a, b);
 }
+
+} // namespace quiborant

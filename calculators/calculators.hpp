@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace quiborant {
+
 // The exact product of two 32-bit integers.
 std::int64_t Multiply(std::int32_t a, std::int32_t b);
 
@@ -12,3 +14,5 @@ std::int64_t Multiply(std::int32_t a, std::int32_t b);
 // EZeroDivide for a non-zero a over zero and EInvalidOp for zero over zero, so no infinity or
 // not-a-number ever comes out.
 Extended Divide(std::int32_t a, std::int32_t b);
+
+} // namespace quiborant

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace quiborant {
+
 std::uint32_t Gcd(std::int32_t a, std::int32_t b)
 {
     // Magnitudes as unsigned, so that -2147483648 has one too.
@@ -66,3 +68,5 @@ void DrawExercise(ExerciseState &state, RandomSource &random)
     while (Gcd(state.num2, state.den2) != 1
            || ((state.num1 * state.num2) % state.den1) * state.den2 == 0);
 }
+
+} // namespace quiborant

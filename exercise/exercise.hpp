@@ -5,6 +5,8 @@
 #include <random>
 #include <utility>
 
+namespace quiborant {
+
 // The two fractions num1/den1 x num2/den2 and whether the product answer is awaited.
 struct ExerciseState
 {
@@ -73,3 +75,5 @@ int RandomFrom(RandomSource &random, std::uint32_t range, int low);
 // Draws den1, den2, then num1 until it is prime to den1, then num2 until it is prime to den2
 // and num1 x num2 is not a multiple of den1.
 void DrawExercise(ExerciseState &state, RandomSource &random);
+
+} // namespace quiborant

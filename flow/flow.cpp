@@ -8,6 +8,8 @@
 #include <array>
 #include <stdexcept>
 
+namespace quiborant {
+
 namespace {
 
 constexpr std::array<std::string_view, kControlCount> kNames = {
@@ -297,3 +299,5 @@ void Flow::Button4Click()
         m_window.Announce("Quotient : " + quotient);
     });
 }
+
+} // namespace quiborant

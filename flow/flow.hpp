@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+namespace quiborant {
+
 // The window's 36 controls, in creation order.
 enum class Control {
     Label1,
@@ -139,3 +141,5 @@ private:
     std::unique_ptr<RandomSource> m_random;
     ExerciseState m_exercise;
 };
+
+} // namespace quiborant

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+using namespace quiborant;
+
 namespace {
 
 [[noreturn]] void Fail(const char *what, long double value, const std::string &text)

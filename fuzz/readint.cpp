@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace quiborant;
+
 namespace {
 
 [[noreturn]] void Fail(const char *what, std::string_view text, const std::string &detail)

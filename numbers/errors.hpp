@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quiborant {
+
 // Every error of the program carries the message the learner sees in the error box.
 class Exception : public std::runtime_error
 {
@@ -49,3 +51,5 @@ class EInvalidOp : public Exception
 public:
     EInvalidOp() : Exception("Invalid floating point operation") {}
 };
+
+} // namespace quiborant

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace quiborant {
+
 namespace {
 
 int HexDigit(char c)
@@ -401,3 +403,5 @@ std::string QuotientToStr(long double value, std::string_view decimalSeparator)
     return QuotientToStr(extended, decimalSeparator);
 }
 #endif
+
+} // namespace quiborant

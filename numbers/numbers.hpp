@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace quiborant {
+
 // Reads a field's text as a 32-bit signed integer, or throws EConvertError naming the text.
 // Accepts leading spaces, an optional sign before decimal digits, and the hexadecimal forms
 // "$ff", "xff", "0xff" read as a 32-bit pattern; nothing may follow the digits.
@@ -41,3 +43,5 @@ std::string QuotientToStr(const Extended &value, std::string_view decimalSeparat
 // infinities give "NAN", "INF" and "-INF".
 std::string QuotientToStr(long double value, std::string_view decimalSeparator);
 #endif
+
+} // namespace quiborant

@@ -22,7 +22,7 @@ public:
 };
 
 // Hands out the scripted numbers in order and records the range asked for each.
-class ScriptedRandom final : public RandomSource
+class ScriptedRandom final : public quiborant::RandomSource
 {
 public:
     explicit ScriptedRandom(std::deque<std::uint32_t> numbers) : m_numbers(std::move(numbers)) {}

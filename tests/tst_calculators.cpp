@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace quiborant;
+
 class TestCalculators : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace quiborant;
+
 namespace {
 
 ExerciseState TwoThirdsTimesFiveSevenths()

@@ -34,6 +34,8 @@
 #include <memory>
 #include <random>
 
+using namespace quiborant;
+
 namespace {
 
 using learner::Model;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace quiborant;
+
 class TestNumbers : public QObject
 {
     Q_OBJECT

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+using namespace quiborant;
+
 namespace {
 
 const QString kFontFamily = QStringLiteral("Comic Sans MS");

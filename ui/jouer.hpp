@@ -25,18 +25,19 @@ QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &ava
 
 // The window's handlers are the flow's: the window only says how its controls are read, changed
 // and focused, how a box shows and how a screen reader is told.
-class TFm : public QWidget, private FlowWindow
+class TFm : public QWidget, private quiborant::FlowWindow
 {
     Q_OBJECT
 
 public:
     // Without dialogs the window shows real message boxes; without a random source it seeds
     // its own from the clock when it is created.
-    explicit TFm(Dialogs *dialogs = nullptr, std::unique_ptr<RandomSource> random = nullptr,
+    explicit TFm(Dialogs *dialogs = nullptr,
+                 std::unique_ptr<quiborant::RandomSource> random = nullptr,
                  QWidget *parent = nullptr);
     ~TFm() override;
 
-    const ExerciseState &Exercise() const { return m_flow->Exercise(); }
+    const quiborant::ExerciseState &Exercise() const { return m_flow->Exercise(); }
 
     // The controls, in creation order; each bears its name as its object name.
     QLabel *Label1, *Label2, *Label3, *Label5;
@@ -77,12 +78,12 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // What the flow asks of the window.
-    std::string Text(Control control) const override;
-    void SetText(Control control, std::string_view text) override;
-    void SetVisible(Control control, bool visible) override;
-    bool IsChecked(Control radio) const override;
-    void Uncheck(Control radio) override;
-    void Focus(Control control) override;
+    std::string Text(quiborant::Control control) const override;
+    void SetText(quiborant::Control control, std::string_view text) override;
+    void SetVisible(quiborant::Control control, bool visible) override;
+    bool IsChecked(quiborant::Control radio) const override;
+    void Uncheck(quiborant::Control radio) override;
+    void Focus(quiborant::Control control) override;
     void ShowMessage(std::string_view text) override;
     void ShowError(std::string_view text) override;
     // Has a screen reader speak the text where the focus is, without moving it.
@@ -90,10 +91,10 @@ private:
     std::string DecimalSeparator() const override;
     void Close() override;
 
-    std::array<QWidget *, kControlCount> m_controls{};
+    std::array<QWidget *, quiborant::kControlCount> m_controls{};
     std::optional<MessageBoxes> m_messageBoxes;
     Dialogs *m_dialogs = nullptr;
-    std::unique_ptr<RandomSource> m_random; // until FormCreate hands it to the flow
-    std::optional<Flow> m_flow;
+    std::unique_ptr<quiborant::RandomSource> m_random; // until FormCreate hands it to the flow
+    std::optional<quiborant::Flow> m_flow;
     QWidget *m_announcement = nullptr;
 };

@@ -14,6 +14,8 @@
 
 #include <utility>
 
+using namespace quiborant;
+
 namespace {
 
 // The largest text a box shows as a label, wrapped at word boundaries: wider words or a taller

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace quiborant;
+
 namespace {
 
 // The page's script (in shell.html) keeps the element work; these only pass names and texts.

@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 
+using namespace quiborant;
+
 namespace {
 
 constexpr std::int32_t kSmallest = std::numeric_limits<std::int32_t>::min();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace quiborant;
+
 namespace {
 
 // A window that keeps its controls' state and logs every call, one line each: "read Edit2",
