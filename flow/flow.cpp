@@ -12,14 +12,6 @@ namespace quiborant {
 
 namespace {
 
-constexpr std::array<std::string_view, kControlCount> kNames = {
-    "Label1", "Label2", "Label3", "Label5",    "Numer1",  "Denom1",  "Numer2",  "Denom2",
-    "Label6", "sign1",  "sign2",  "Label11",   "Label13", "Edit1",   "Button1", "Button2",
-    "Edit2",  "Edit3",  "Edit4",  "valid",     "sos",     "Label12", "Label10", "Button3",
-    "Edit9",  "Edit10", "Edit11", "GroupBox1", "Label14", "Label15", "Button4", "Edit12",
-    "Edit13", "Edit14", "more",   "nomore"};
-static_assert(static_cast<std::size_t>(Control::nomore) + 1 == kControlCount);
-
 // What a screen reader is told beyond the controls' names: "2 sur 3 multiplié par 5 sur 7".
 std::string SpokenExercise(const ExerciseState &exercise)
 {
@@ -28,19 +20,6 @@ std::string SpokenExercise(const ExerciseState &exercise)
 }
 
 } // namespace
-
-std::string_view Name(Control control)
-{
-    return kNames[static_cast<std::size_t>(control)];
-}
-
-std::optional<Control> ControlNamed(std::string_view name)
-{
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name)
-            return static_cast<Control>(i);
-    return std::nullopt;
-}
 
 std::string ErrorBoxText(std::string_view message)
 {
@@ -95,9 +74,54 @@ void ReportError(FlowWindow &window, std::exception_ptr error) noexcept
 Flow::Flow(FlowWindow &window, std::unique_ptr<RandomSource> random)
     : m_window(window), m_random(std::move(random))
 {
+    for (const ControlSpec &spec : controls::kTable)
+        m_shown[static_cast<std::size_t>(spec.control)] = spec.shown;
     // Each window seeds its own source: the desktop from the clock, the page from the browser.
     if (!m_random)
         throw std::invalid_argument("the flow needs a random source");
+}
+
+void Flow::Activate(Control control)
+{
+    switch (control) {
+    case Control::Button1:
+        return Button1Click();
+    case Control::Button2:
+        return Button2Click();
+    case Control::valid:
+        return validClick();
+    case Control::more:
+        return moreClick();
+    case Control::nomore:
+        return nomoreClick();
+    case Control::Button3:
+        return Button3Click();
+    case Control::Button4:
+        return Button4Click();
+    default:
+        return;
+    }
+}
+
+EnterAnswer Flow::Enter(Control from, bool repeat) const
+{
+    const ControlSpec &spec = Spec(from);
+    if (spec.enter == OnEnter::Default || !spec.enterTo)
+        return {EnterAnswer::Default, from};
+    const Control to = *spec.enterTo;
+    if (spec.enter == OnEnter::Focus)
+        return {EnterAnswer::Focus, to};
+    // Never more than a click could do: a button the flow hides is not pressed, even while a
+    // window still draws it; and held down, Enter presses once, as Space does.
+    if (repeat || !Shows(to))
+        return {EnterAnswer::Ignore, to};
+    return {EnterAnswer::Press, to};
+}
+
+void Flow::Show(Control control, bool shown)
+{
+    m_shown[static_cast<std::size_t>(control)] = shown;
+    m_window.SetVisible(control, shown);
 }
 
 std::int32_t Flow::Read(Control field) const
@@ -118,30 +142,30 @@ void Flow::ShowExercise()
     for (const Control control :
          {Control::Numer1, Control::Numer2, Control::Denom1, Control::Denom2, Control::Label1,
           Control::Label2, Control::Label5, Control::Label6, Control::sign1})
-        m_window.SetVisible(control, true);
+        Show(control, true);
     m_window.SetText(Control::Numer1, IntToStr(m_exercise.num1));
     m_window.SetText(Control::Numer2, IntToStr(m_exercise.num2));
     m_window.SetText(Control::Denom1, IntToStr(m_exercise.den1));
     m_window.SetText(Control::Denom2, IntToStr(m_exercise.den2));
     m_window.Announce(SpokenExercise(m_exercise));
-    m_window.SetVisible(Control::Edit1, true);
-    m_window.SetVisible(Control::Edit2, true);
+    Show(Control::Edit1, true);
+    Show(Control::Edit2, true);
     // The focus goes in before the field is emptied: a screen reader told of a change in the
     // field it finds focused takes it for the focus, and then says nothing when it arrives.
     m_window.Focus(Control::Edit1);
     m_window.SetText(Control::Edit1, "");
     m_window.SetText(Control::Edit2, "");
-    m_window.SetVisible(Control::more, false);
+    Show(Control::more, false);
     HideSimplifiedRow();
     m_window.Uncheck(Control::more);
-    m_window.SetVisible(Control::valid, true);
-    m_window.SetVisible(Control::Button1, false);
+    Show(Control::valid, true);
+    Show(Control::Button1, false);
 }
 
 void Flow::HideSimplifiedRow()
 {
     for (const Control control : {Control::sign2, Control::Edit3, Control::Edit4, Control::Label3})
-        m_window.SetVisible(control, false);
+        Show(control, false);
     m_exercise.productStep = true;
 }
 
@@ -170,10 +194,10 @@ void Flow::CheckProduct()
         return;
     }
     m_window.ShowMessage("Bonne réponse !");
-    m_window.SetVisible(Control::more, true);
-    m_window.SetVisible(Control::nomore, true);
+    Show(Control::more, true);
+    Show(Control::nomore, true);
     m_exercise.productStep = false;
-    m_window.SetVisible(Control::valid, false);
+    Show(Control::valid, false);
     m_window.Focus(Control::more);
 }
 
@@ -198,15 +222,15 @@ void Flow::CheckSimplified()
         return;
     }
     m_window.ShowMessage("Bonne réponse !");
-    m_window.SetVisible(Control::more, false);
-    m_window.SetVisible(Control::nomore, false);
-    m_window.SetVisible(Control::valid, false);
+    Show(Control::more, false);
+    Show(Control::nomore, false);
+    Show(Control::valid, false);
     ShowNewExerciseButton();
 }
 
 void Flow::ShowNewExerciseButton()
 {
-    m_window.SetVisible(Control::Button1, true);
+    Show(Control::Button1, true);
     m_window.Focus(Control::Button1);
 }
 
@@ -222,18 +246,18 @@ void Flow::ShowSimplifiedRow()
 {
     m_window.SetText(Control::sign2, "=");
     for (const Control control : {Control::sign2, Control::Edit3, Control::Edit4, Control::Label3})
-        m_window.SetVisible(control, true);
+        Show(control, true);
     // The focus goes in first, as in ShowExercise.
     m_window.Focus(Control::Edit3);
     m_window.SetText(Control::Edit3, "");
     m_window.SetText(Control::Edit4, "");
-    m_window.SetVisible(Control::valid, true);
+    Show(Control::valid, true);
 }
 
 void Flow::EndChoice()
 {
-    m_window.SetVisible(Control::more, false);
-    m_window.SetVisible(Control::nomore, false);
+    Show(Control::more, false);
+    Show(Control::nomore, false);
     m_window.Uncheck(Control::more);
     m_window.Uncheck(Control::nomore);
 }

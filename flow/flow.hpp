@@ -3,7 +3,9 @@
 #pragma once
 
 #include "exercise.hpp"
+#include "window.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -15,51 +17,14 @@
 
 namespace quiborant {
 
-// The window's 36 controls, in creation order.
-enum class Control {
-    Label1,
-    Label2,
-    Label3,
-    Label5,
-    Numer1,
-    Denom1,
-    Numer2,
-    Denom2,
-    Label6,
-    sign1,
-    sign2,
-    Label11,
-    Label13,
-    Edit1,
-    Button1,
-    Button2,
-    Edit2,
-    Edit3,
-    Edit4,
-    valid,
-    sos,
-    Label12,
-    Label10,
-    Button3,
-    Edit9,
-    Edit10,
-    Edit11,
-    GroupBox1,
-    Label14,
-    Label15,
-    Button4,
-    Edit12,
-    Edit13,
-    Edit14,
-    more,
-    nomore
+// What Enter does in a control: what the window does there anyway; nothing, the key being the
+// flow's (a held key, a button the flow hides); the focus moved to a field as Tab moves it, its
+// text selected; or a button pressed as a click presses it.
+struct EnterAnswer
+{
+    enum Step { Default, Ignore, Focus, Press } step;
+    Control to;
 };
-
-inline constexpr std::size_t kControlCount = 36;
-
-// A control's name ("Edit1"): the Qt window's object name, the page element's id.
-std::string_view Name(Control control);
-std::optional<Control> ControlNamed(std::string_view name);
 
 // What the flow needs of a window. Texts are UTF-8.
 class FlowWindow
@@ -74,7 +39,9 @@ public:
     // Never runs the radio button's handler.
     virtual void Uncheck(Control radio) = 0;
     virtual void Focus(Control control) = 0;
-    // Both boxes are modal: they return once the learner has closed them.
+    // Both boxes are modal: they return once the learner has closed them. A handler reads
+    // everything it needs before its first box: a window may hold what the handler does after a
+    // box until the box is closed, but never what it reads.
     virtual void ShowMessage(std::string_view text) = 0;
     virtual void ShowError(std::string_view text) = 0;
     // Has a screen reader say a text that no control's name or value says.
@@ -118,6 +85,15 @@ public:
 
     const ExerciseState &Exercise() const { return m_exercise; }
 
+    // The handler a control's activation runs (a button clicked, a radio button becoming
+    // checked); a control with none does nothing.
+    void Activate(Control control);
+    // What Enter does in a control, once the window has told it the key (held: a repeat).
+    EnterAnswer Enter(Control from, bool repeat) const;
+    // Whether the flow shows a control (what a window draws may lag behind, as a page does while
+    // a control leaves).
+    bool Shows(Control control) const { return m_shown[static_cast<std::size_t>(control)]; }
+
     void Button1Click();
     void Button2Click();
     void validClick();
@@ -128,6 +104,7 @@ public:
 
 private:
     std::int32_t Read(Control field) const;
+    void Show(Control control, bool shown);
     void ShowExercise();
     void HideSimplifiedRow();
     void CheckProduct();
@@ -140,6 +117,7 @@ private:
     FlowWindow &m_window;
     std::unique_ptr<RandomSource> m_random;
     ExerciseState m_exercise;
+    std::array<bool, kControlCount> m_shown;
 };
 
 } // namespace quiborant

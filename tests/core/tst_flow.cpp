@@ -33,6 +33,7 @@ public:
 
     std::string Text(Control control) const override
     {
+        Read(control);
         Log("read " + std::string(Name(control)));
         return texts[Index(control)];
     }
@@ -46,7 +47,11 @@ public:
         Log((shown ? "show " : "hide ") + std::string(Name(control)));
         visible[Index(control)] = shown;
     }
-    bool IsChecked(Control radio) const override { return checked[Index(radio)]; }
+    bool IsChecked(Control radio) const override
+    {
+        Read(radio);
+        return checked[Index(radio)];
+    }
     void Uncheck(Control radio) override
     {
         Log("uncheck " + std::string(Name(radio)));
@@ -57,16 +62,32 @@ public:
         Log("focus " + std::string(Name(control)));
         focus = control;
     }
-    void ShowMessage(std::string_view text) override { Log("message: " + std::string(text)); }
+    void ShowMessage(std::string_view text) override
+    {
+        boxShown = true;
+        Log("message: " + std::string(text));
+    }
     void ShowError(std::string_view text) override
     {
+        boxShown = true;
         Log("error: " + std::string(text));
         if (errorBoxFails)
             throw std::runtime_error("no error box");
     }
     void Announce(std::string_view text) override { Log("say: " + std::string(text)); }
-    std::string DecimalSeparator() const override { return separator; }
+    std::string DecimalSeparator() const override
+    {
+        Read(Control::Edit14);
+        return separator;
+    }
     void Close() override { Log("close"); }
+
+    // A click on a control, or a radio button becoming checked: the handler it runs.
+    void Click(Flow &flow, Control control)
+    {
+        boxShown = false;
+        flow.Activate(control);
+    }
 
     // What the learner does, unlogged: typing replaces a field's text; checking a radio button
     // unchecks the other.
@@ -116,11 +137,21 @@ public:
     std::string separator = ",";
     bool errorBoxFails = false;
 
+    // Every read a handler made after its first box: a window may hold what follows a box until
+    // it is closed, so a handler reads all it needs first.
+    static inline std::string readsAfterABox;
+
 private:
     static std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
+    void Read(Control control) const
+    {
+        if (boxShown)
+            readsAfterABox += std::string(Name(control)) + " read after a box\n";
+    }
     void Log(const std::string &line) const { log += line + "\n"; }
 
     mutable std::string log;
+    bool boxShown = false;
 };
 
 std::string Lines(std::initializer_list<std::string_view> lines)
@@ -158,10 +189,12 @@ struct Fixture
     Flow flow{window,
               std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1, 5, 1, 4, 0, 0, 0, 0})};
 
+    void Click(Control control) { window.Click(flow, control); }
+
     // Draws the exercise and forgets the log.
     Fixture &Drawn()
     {
-        flow.Button1Click();
+        window.Click(flow, Control::Button1);
         window.TakeLog();
         return *this;
     }
@@ -171,9 +204,9 @@ struct Fixture
         Drawn();
         window.Type(Control::Edit1, "20");
         window.Type(Control::Edit2, "42");
-        flow.validClick();
+        window.Click(flow, Control::valid);
         window.Check(Control::nomore);
-        flow.nomoreClick();
+        window.Click(flow, Control::nomore);
         window.TakeLog();
         return *this;
     }
@@ -214,7 +247,7 @@ void Sequences(Checks &checks)
 {
     {
         Fixture f;
-        f.flow.Button1Click();
+        f.Click(Control::Button1);
         checks.Expect("draw 2/3 x 5/7", f.window.TakeLog(),
                       Lines({"show Numer1",  "show Numer2",
                              "show Denom1",  "show Denom2",
@@ -237,7 +270,7 @@ void Sequences(Checks &checks)
         f.Drawn();
         f.window.Type(Control::Edit1, "10");
         f.window.Type(Control::Edit2, "21");
-        f.flow.validClick();
+        f.Click(Control::valid);
         checks.Expect("product 10/21: the box first, then the choice", f.window.TakeLog(),
                       Lines({"read Edit2", "read Edit1", "message: Bonne réponse !", "show more",
                              "show nomore", "hide valid", "focus more"}));
@@ -248,7 +281,7 @@ void Sequences(Checks &checks)
         f.Drawn();
         f.window.Type(Control::Edit1, "10");
         f.window.Type(Control::Edit2, "20");
-        f.flow.validClick();
+        f.Click(Control::valid);
         checks.Expect("product 10/20: only the box", f.window.TakeLog(),
                       Lines({"read Edit2", "read Edit1", "message: Non, calcul à revoir."}));
         checks.Expect("product still awaited", f.flow.Exercise().productStep);
@@ -258,10 +291,10 @@ void Sequences(Checks &checks)
         f.Drawn();
         f.window.Type(Control::Edit1, "20");
         f.window.Type(Control::Edit2, "42");
-        f.flow.validClick();
+        f.Click(Control::valid);
         f.window.TakeLog();
         f.window.Check(Control::more);
-        f.flow.moreClick();
+        f.Click(Control::more);
         checks.Expect(
             "20/42 and \"more\": no box, the simplified row", f.window.TakeLog(),
             Lines({"read Edit2", "read Edit1", "sign2 = '='", "show sign2", "show Edit3",
@@ -273,10 +306,10 @@ void Sequences(Checks &checks)
         f.Drawn();
         f.window.Type(Control::Edit1, "10");
         f.window.Type(Control::Edit2, "21");
-        f.flow.validClick();
+        f.Click(Control::valid);
         f.window.TakeLog();
         f.window.Check(Control::nomore);
-        f.flow.nomoreClick();
+        f.Click(Control::nomore);
         checks.Expect(
             "10/21 and \"nomore\": the box, then the end", f.window.TakeLog(),
             Lines({"read Edit2", "read Edit1",
@@ -288,7 +321,7 @@ void Sequences(Checks &checks)
         f.SimplificationAwaited();
         f.window.Type(Control::Edit3, "10");
         f.window.Type(Control::Edit4, "21");
-        f.flow.validClick();
+        f.Click(Control::valid);
         checks.Expect("simplified 10/21 of 20/42", f.window.TakeLog(),
                       Lines({"read Edit4", "read Edit3", "read Edit3", "read Edit1", "read Edit4",
                              "read Edit2", "message: Bonne réponse !", "hide more", "hide nomore",
@@ -298,20 +331,20 @@ void Sequences(Checks &checks)
         Fixture f;
         f.window.Type(Control::Edit12, "10");
         f.window.Type(Control::Edit13, "4");
-        f.flow.Button4Click();
+        f.Click(Control::Button4);
         checks.Expect("10 : 4", f.window.TakeLog(),
                       Lines({"read Edit12", "read Edit13", "read Edit12", "read Edit13",
                              "Edit14 = '2,5'", "say: Quotient : 2,5"}));
         f.window.separator = ".";
-        f.flow.Button4Click();
+        f.Click(Control::Button4);
         checks.Expect("10 : 4 with a decimal point", f.window.TextOf(Control::Edit14), "2.5");
         f.window.Type(Control::Edit9, "65536");
         f.window.Type(Control::Edit10, "65536");
         f.window.TakeLog();
-        f.flow.Button3Click();
+        f.Click(Control::Button3);
         checks.Expect("65536 x 65536", f.window.TakeSaid(), Lines({"say: Produit : 4294967296"}));
         checks.Expect("65536 x 65536 shown", f.window.TextOf(Control::Edit11), "4294967296");
-        f.flow.Button2Click();
+        f.Click(Control::Button2);
         checks.Expect("Quitter closes the window", f.window.TakeLog(), Lines({"close"}));
     }
 }
@@ -327,10 +360,10 @@ void WholeExercises(Checks &checks)
         checks.Expect("focus on the product's numerator", f.window.focus == Control::Edit1);
         f.window.Type(Control::Edit1, "20");
         f.window.Type(Control::Edit2, "42");
-        f.flow.validClick();
+        f.Click(Control::valid);
         checks.Expect("choice", f.window.Visible(), Shown({Control::more, Control::nomore}));
         f.window.Check(Control::nomore);
-        f.flow.nomoreClick();
+        f.Click(Control::nomore);
         checks.Expect("20/42 can be simplified", f.window.TakeSaid(),
                       Lines({"message: Bonne réponse !",
                              "message: Erreur, cette fraction peut être simplifiée"}));
@@ -349,7 +382,7 @@ void WholeExercises(Checks &checks)
         for (const auto &attempt : tries) {
             f.window.Type(Control::Edit3, attempt.num);
             f.window.Type(Control::Edit4, attempt.den);
-            f.flow.validClick();
+            f.Click(Control::valid);
             checks.Expect(std::string("simplified ") + attempt.num + "/" + attempt.den,
                           f.window.TakeSaid(), Lines({attempt.said}));
         }
@@ -357,7 +390,7 @@ void WholeExercises(Checks &checks)
                       Shown({Control::sign2, Control::Edit3, Control::Label3, Control::Edit4,
                              Control::Button1}));
         checks.Expect("focus on Nouveau calcul", f.window.focus == Control::Button1);
-        f.flow.Button1Click();
+        f.Click(Control::Button1);
         checks.Expect("the second draw", f.window.TakeSaid(),
                       Lines({"say: 1 sur 2 multiplié par 1 sur 2"}));
         checks.Expect("a new exercise empties the answers",
@@ -371,9 +404,9 @@ void WholeExercises(Checks &checks)
         f.Drawn();
         f.window.Type(Control::Edit1, "10");
         f.window.Type(Control::Edit2, "21");
-        f.flow.validClick();
+        f.Click(Control::valid);
         f.window.Check(Control::more);
-        f.flow.moreClick();
+        f.Click(Control::more);
         checks.Expect("10/21 and \"more\"", f.window.TakeSaid(),
                       Lines({"message: Bonne réponse !",
                              "message: Non, cette fraction ne peut pas être simplifiée. Passez "
@@ -403,7 +436,7 @@ void Errors(Checks &checks)
         f.Drawn();
         f.window.Type(Control::Edit1, row.edit1);
         f.window.Type(Control::Edit2, row.edit2);
-        f.flow.validClick();
+        f.Click(Control::valid);
         checks.Expect(std::string("product: ") + row.row, f.window.TakeSaid(), Lines({row.said}));
     }
     {
@@ -413,11 +446,11 @@ void Errors(Checks &checks)
         f.Drawn();
         f.window.Type(Control::Edit1, "-10");
         f.window.Type(Control::Edit2, "-21");
-        f.flow.validClick();
+        f.Click(Control::valid);
         f.window.Type(Control::Edit2, "0");
         f.window.TakeLog();
         f.window.Check(Control::more);
-        f.flow.moreClick();
+        f.Click(Control::more);
         checks.Expect("\"more\" with a zero denominator", f.window.TakeLog(),
                       Lines({"read Edit2", "read Edit1", "error: Division by zero."}));
         checks.Expect("\"more\" stays checked and shown", f.window.Checked(Control::more)
@@ -425,7 +458,7 @@ void Errors(Checks &checks)
                                                               && f.window.Shows(Control::nomore));
         f.window.Type(Control::Edit2, "y");
         f.window.Check(Control::nomore);
-        f.flow.nomoreClick();
+        f.Click(Control::nomore);
         checks.Expect("\"nomore\" then names the wrong denominator", f.window.TakeSaid(),
                       Lines({"error: 'y' is not a valid integer value."}));
     }
@@ -436,13 +469,13 @@ void Errors(Checks &checks)
         f.window.Type(Control::Edit2, "wrong");
         f.window.Type(Control::Edit3, "20");
         f.window.Type(Control::Edit4, "42");
-        f.flow.validClick();
+        f.Click(Control::valid);
         checks.Expect("not simpler, Edit2 unread", f.window.TakeLog(),
                       Lines({"read Edit4", "read Edit3", "read Edit3", "read Edit1",
                              "message: Ce n'est pas plus simple."}));
         f.window.Type(Control::Edit3, "10");
         f.window.Type(Control::Edit4, "21");
-        f.flow.validClick();
+        f.Click(Control::valid);
         checks.Expect("smaller numerator: Edit2 read and reported", f.window.TakeSaid(),
                       Lines({"error: 'wrong' is not a valid integer value."}));
     }
@@ -450,7 +483,7 @@ void Errors(Checks &checks)
         Fixture f;
         f.window.Type(Control::Edit11, "42");
         f.window.Type(Control::Edit10, "not read");
-        f.flow.Button3Click();
+        f.Click(Control::Button3);
         checks.Expect("empty first factor: result cleared, nothing reported", f.window.TakeSaid(),
                       "");
         checks.Expect("empty first factor clears the product", f.window.TextOf(Control::Edit11),
@@ -458,9 +491,9 @@ void Errors(Checks &checks)
         f.window.Type(Control::Edit12, "5");
         f.window.Type(Control::Edit13, "0");
         f.window.Type(Control::Edit14, "4");
-        f.flow.Button4Click();
+        f.Click(Control::Button4);
         f.window.Type(Control::Edit12, "0");
-        f.flow.Button4Click();
+        f.Click(Control::Button4);
         checks.Expect("division by zero", f.window.TakeSaid(),
                       Lines({"error: Floating point division by zero.",
                              "error: Invalid floating point operation."}));
@@ -470,13 +503,13 @@ void Errors(Checks &checks)
         // Any error reaches the error box, and none leaves the flow, even when the box fails.
         RecordingWindow window;
         Flow flow(window, std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1}));
-        flow.Button1Click();
+        window.Click(flow, Control::Button1);
         checks.Expect("a failing random source", window.TakeSaid(),
                       Lines({"error: the draw asked for more numbers than were scripted."}));
         window.errorBoxFails = true;
         window.Type(Control::Edit9, "x");
         window.Type(Control::Edit10, "2");
-        flow.Button3Click();
+        window.Click(flow, Control::Button3);
         checks.Expect("a failing error box", window.TakeSaid(),
                       Lines({"error: 'x' is not a valid integer value."}));
     }
@@ -484,10 +517,95 @@ void Errors(Checks &checks)
         // A radio button's handler that finds it unchecked does nothing.
         Fixture f;
         f.Drawn();
-        f.flow.moreClick();
-        f.flow.nomoreClick();
+        f.Click(Control::more);
+        f.Click(Control::nomore);
         checks.Expect("unchecked radio buttons", f.window.TakeLog(), "");
     }
+}
+
+// Where Enter goes from each control, as the exercise moves on: never to a button the flow hides,
+// and held down, it presses nothing.
+void EnterRouting(Checks &checks)
+{
+    const auto answer = [](const Flow &flow, Control from, bool repeat = false) {
+        const EnterAnswer to = flow.Enter(from, repeat);
+        static constexpr std::string_view steps[] = {"default", "ignore", "focus", "press"};
+        return std::string(steps[to.step])
+               + (to.step == EnterAnswer::Default ? "" : " " + std::string(Name(to.to)));
+    };
+    Fixture f;
+    const struct
+    {
+        Control from;
+        std::string start, drawn;
+    } rows[] = {
+        {Control::Edit1, "focus Edit2", "focus Edit2"},
+        {Control::Edit2, "ignore valid", "press valid"},
+        {Control::Edit3, "focus Edit4", "focus Edit4"},
+        {Control::Edit4, "ignore valid", "press valid"},
+        {Control::Edit9, "focus Edit10", "focus Edit10"},
+        {Control::Edit10, "press Button3", "press Button3"},
+        {Control::Edit12, "focus Edit13", "focus Edit13"},
+        {Control::Edit13, "press Button4", "press Button4"},
+        {Control::Button1, "press Button1", "ignore Button1"},
+        {Control::Button2, "press Button2", "press Button2"},
+        {Control::Button3, "press Button3", "press Button3"},
+        {Control::valid, "ignore valid", "press valid"},
+        {Control::Edit11, "default", "default"},
+        {Control::Edit14, "default", "default"},
+        {Control::more, "default", "default"},
+        {Control::Label1, "default", "default"},
+        {Control::sos, "default", "default"},
+    };
+    for (const auto &row : rows)
+        checks.Expect("Enter in " + std::string(Name(row.from)) + " at the start",
+                      answer(f.flow, row.from), row.start);
+    f.Drawn();
+    for (const auto &row : rows)
+        checks.Expect("Enter in " + std::string(Name(row.from)) + " once drawn",
+                      answer(f.flow, row.from), row.drawn);
+    checks.Expect("held Enter presses nothing", answer(f.flow, Control::Edit2, true),
+                  "ignore valid");
+    checks.Expect("held Enter still moves on", answer(f.flow, Control::Edit1, true), "focus Edit2");
+    // The product accepted: "Valider" hides while the answer's choice is asked for, and Enter
+    // in the product's denominator, still drawn by a page for a moment, presses nothing.
+    f.window.Type(Control::Edit1, "20");
+    f.window.Type(Control::Edit2, "42");
+    f.Click(Control::valid);
+    checks.Expect("valid hidden with the choice", !f.flow.Shows(Control::valid));
+    checks.Expect("Enter in Edit2 with valid hidden", answer(f.flow, Control::Edit2),
+                  "ignore valid");
+    f.window.Check(Control::nomore);
+    f.Click(Control::nomore);
+    checks.Expect("Enter in Edit4 once the simplified answer is awaited",
+                  answer(f.flow, Control::Edit4), "press valid");
+}
+
+// Each control's activation runs its own handler, and only those with a handler run one.
+void Dispatch(Checks &checks)
+{
+    Fixture f;
+    f.window.Type(Control::Edit9, "6");
+    f.window.Type(Control::Edit10, "7");
+    f.window.Type(Control::Edit12, "9");
+    f.window.Type(Control::Edit13, "2");
+    f.Click(Control::Button3);
+    checks.Expect("Button3 multiplies, and only that", f.window.TakeSaid(), "say: Produit : 42\n");
+    checks.Expect("the quotient untouched", f.window.TextOf(Control::Edit14), "");
+    f.Click(Control::Button4);
+    checks.Expect("Button4 divides, and only that", f.window.TakeSaid(), "say: Quotient : 4,5\n");
+    checks.Expect("the product untouched", f.window.TextOf(Control::Edit11), "42");
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        const auto control = static_cast<Control>(i);
+        if (Spec(control).kind == Kind::Button || Spec(control).kind == Kind::Radio)
+            continue;
+        f.Click(control);
+    }
+    checks.Expect("controls without a handler do nothing", f.window.TakeLog(), "");
+    f.Click(Control::Button1);
+    checks.Expect("Button1 draws", f.window.TextOf(Control::Numer1), "2");
+    f.Click(Control::Button2);
+    checks.Expect("Button2 closes", f.window.TakeLog().ends_with("close\n"));
 }
 
 } // namespace
@@ -499,5 +617,8 @@ int main()
     Sequences(checks);
     WholeExercises(checks);
     Errors(checks);
+    EnterRouting(checks);
+    Dispatch(checks);
+    checks.Expect("no handler reads after its first box", RecordingWindow::readsAfterABox, "");
     return checks.Result("tst_flow");
 }
