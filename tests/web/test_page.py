@@ -540,12 +540,13 @@ class Reflowed(PageTest):
         page = self.page
         # The digit keypad for the exercise; the calculators take signs and "$" too. Enter's key
         # label says whether it moves on or acts.
-        self.assertEqual(page.js("""return Object.fromEntries([...document.querySelectorAll(
-            'input[type=text]:not([readonly])')].map((f) => [f.id, [f.inputMode, f.enterKeyHint]]))"""),
-            {"Edit1": ["numeric", "next"], "Edit2": ["numeric", "go"],
-             "Edit3": ["numeric", "next"], "Edit4": ["numeric", "go"],
-             "Edit9": ["", "next"], "Edit10": ["", "go"],
-             "Edit12": ["", "next"], "Edit13": ["", "go"]})
+        keypads = page.js("""return Object.fromEntries(
+            [...document.querySelectorAll('input[type=text]:not([readonly])')]
+            .map((f) => [f.id, [f.inputMode, f.enterKeyHint]]))""")
+        self.assertEqual(keypads, {"Edit1": ["numeric", "next"], "Edit2": ["numeric", "go"],
+                                   "Edit3": ["numeric", "next"], "Edit4": ["numeric", "go"],
+                                   "Edit9": ["", "next"], "Edit10": ["", "go"],
+                                   "Edit12": ["", "next"], "Edit13": ["", "go"]})
         # Pinch zoom is never blocked.
         viewport = page.js("return document.querySelector('meta[name=viewport]').content")
         self.assertNotIn("user-scalable", viewport)
