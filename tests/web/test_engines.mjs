@@ -19,7 +19,9 @@ if (!ENGINES.includes(engine) || !pagePath || parts.length === 0) {
 }
 const PAGE = pathToFileURL(resolve(pagePath)).href;
 const SCRIPTS = JSON.parse(readFileSync(new URL("../scripts/exercises.json", import.meta.url), "utf8"));
-const DRAW = "#draw=" + SCRIPTS.draw.join(",");
+// The scripted draw, with no hold for a control leaving the accessibility tree: no check here
+// reads that tree.
+const DRAW = "#draw=" + SCRIPTS.draw.join(",") + "&hold=0";
 
 // The desktop window's layout: left, top in the window's client area, and the size where the
 // control does not size itself to its caption.
