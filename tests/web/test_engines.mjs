@@ -537,7 +537,8 @@ const SUITES = {
         await page.type("Edit10", "7");
         await page.js(() => {
           window.quiborantPresses = 0;
-          document.getElementById("Button3").addEventListener("click", () => ++window.quiborantPresses);
+          document.getElementById("Button3")
+            .addEventListener("click", () => ++window.quiborantPresses);
           document.getElementById("Button3").focus();
         });
         // Held down: the key repeats, the button is pressed once.
@@ -545,7 +546,8 @@ const SUITES = {
         await page.settle();
         assert.equal(await page.js(() => window.quiborantPresses), 1);
         assert.equal(await page.text("Edit11"), "42");
-        assert.equal(await page.js(() => document.getElementById("said").textContent), "Produit : 42");
+        assert.equal(await page.js(() => document.getElementById("said").textContent),
+                     "Produit : 42");
       });
       // The press opens a box, which the key's repeats do not close: a fresh press does.
       await t.test("keeps the box its press opened", async () => {
