@@ -204,6 +204,21 @@ class Pasting(PageTest):
         page.play("Button3")
         self.assertEqual(page.text("Edit11"), "42")
 
+    def test_every_field_takes_as_much_as_the_desktops(self):
+        page = self.page
+        for action in ("Button1", "Edit1 20", "Edit2 42", "valid", "more"):
+            page.play(action)
+        for name in ("Edit1", "Edit2", "Edit3", "Edit4", "Edit9", "Edit10", "Edit12", "Edit13"):
+            with self.subTest(name):
+                page.element(name).clear()
+                page.element(name).click()
+                self.browser.execute_cdp_cmd("Input.insertText", {"text": "7" * 32800})
+                self.assertEqual(len(page.text(name)), 32767)
+        # The results, which only the page writes, have the desktop's limit too.
+        self.assertEqual(page.js("return [...document.querySelectorAll('input[readonly]')]"
+                                 ".map((f) => [f.id, f.maxLength])"),
+                         [["Edit11", 32767], ["Edit14", 32767]])
+
 
 class French(PageTest):
     def divide(self, dividend, divisor):
