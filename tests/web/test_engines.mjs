@@ -583,9 +583,11 @@ const SUITES = {
     // (see leave() in shell.html); meanwhile it is gone for the keyboard too.
     check("a control hidden with the focus leaves after it, and Enter no longer reaches it",
           async () => {
-      // The last key must reach the page within the 200 ms "Valider" takes to leave: a driver
-      // too slow for that tries again.
+      // The last key must reach the page while "Valider" leaves: held two seconds here rather
+      // than 200 ms, and a driver too slow even for that tries again.
+      const held = "#draw=" + SCRIPTS.draw.join(",") + "&hold=2000";
       for (let attempt = 1; ; ++attempt) {
+        await page.open(PAGE, held);
         await page.play("Button1");
         await page.type("Edit1", "20");
         await page.type("Edit2", "42");
@@ -616,10 +618,8 @@ const SUITES = {
         const seen = await page.js(() => window.quiborantSeen);
         assert.deepEqual(seen.closed, { leaving: true, hidden: false, tabIndex: -1 });
         assert.ok(seen.enter, "Enter reached the product's denominator");
-        if (!seen.enter.leaving && attempt < 5) {
-          await page.open();
+        if (!seen.enter.leaving && attempt < 5)
           continue;
-        }
         assert.equal(seen.enter.leaving, true, "Enter reached the page while Valider was leaving");
         // "Valider" was hidden: Enter in Edit2 did nothing.
         assert.deepEqual(page.take(), []);
