@@ -1,8 +1,8 @@
 // Stand-ins for the boxes and the random source, so tests can see and script them.
 #pragma once
 
+#include "boxes.hpp"
 #include "exercise.hpp"
-#include "shell.hpp"
 
 #include <QStringList>
 #include <QTest>

@@ -1,5 +1,5 @@
 // The message box and the error box as the learner sees them, and the application title.
-#include "shell.hpp"
+#include "boxes.hpp"
 
 #include "flow.hpp"
 

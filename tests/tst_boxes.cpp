@@ -1,8 +1,8 @@
 // The application title, the error box's text, the guard around handlers, and the real boxes.
+#include "boxes.hpp"
 #include "errors.hpp"
 #include "fakes.hpp"
 #include "flow.hpp"
-#include "shell.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -109,7 +109,7 @@ private:
 
 } // namespace
 
-class TestShell : public QObject
+class TestBoxes : public QObject
 {
     Q_OBJECT
 
@@ -130,7 +130,7 @@ private slots:
     void boxReadsInOrder();
 };
 
-void TestShell::applicationTitle_data()
+void TestBoxes::applicationTitle_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
@@ -146,14 +146,14 @@ void TestShell::applicationTitle_data()
                                                 << "";
 }
 
-void TestShell::applicationTitle()
+void TestBoxes::applicationTitle()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(ApplicationTitle(path), title);
 }
 
-void TestShell::errorBoxText_data()
+void TestBoxes::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -171,14 +171,14 @@ void TestShell::errorBoxText_data()
                            << "";
 }
 
-void TestShell::errorBoxText()
+void TestBoxes::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
 }
 
-void TestShell::guardReportsEveryError_data()
+void TestBoxes::guardReportsEveryError_data()
 {
     QTest::addColumn<std::function<void()>>("handler");
     QTest::addColumn<QString>("shown");
@@ -196,7 +196,7 @@ void TestShell::guardReportsEveryError_data()
         << std::function<void()>([] { throw 42; }) << "error: Unknown error.";
 }
 
-void TestShell::guardReportsEveryError()
+void TestBoxes::guardReportsEveryError()
 {
     QFETCH(std::function<void()>, handler);
     QFETCH(QString, shown);
@@ -205,7 +205,7 @@ void TestShell::guardReportsEveryError()
     QCOMPARE(window.dialogs.shown, QStringList{shown});
 }
 
-void TestShell::guardKeepsWhatTheHandlerChanged()
+void TestBoxes::guardKeepsWhatTheHandlerChanged()
 {
     BoxesOnly window;
     int steps = 0;
@@ -218,14 +218,14 @@ void TestShell::guardKeepsWhatTheHandlerChanged()
     QCOMPARE(window.dialogs.shown.size(), 1);
 }
 
-void TestShell::messageBox_data()
+void TestBoxes::messageBox_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Enter presses OK") << int(Qt::Key_Return);
     QTest::newRow("Esc presses OK") << int(Qt::Key_Escape);
 }
 
-void TestShell::messageBox()
+void TestBoxes::messageBox()
 {
     QFETCH(int, key);
     QWidget window;
@@ -247,7 +247,7 @@ void TestShell::messageBox()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestShell::errorBox()
+void TestBoxes::errorBox()
 {
     QWidget window;
     window.show();
@@ -264,7 +264,7 @@ void TestShell::errorBox()
 
 // Whatever a field holds, the box shows those characters: no markup, no link, no picture, and
 // all of it, inside the screen with its "OK" in reach, centred.
-void TestShell::boxShowsItsTextAsWritten_data()
+void TestBoxes::boxShowsItsTextAsWritten_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
@@ -289,7 +289,7 @@ void TestShell::boxShowsItsTextAsWritten_data()
                                                 << "Division by zero.";
 }
 
-void TestShell::boxShowsItsTextAsWritten()
+void TestBoxes::boxShowsItsTextAsWritten()
 {
     QFETCH(int, kind);
     QFETCH(QString, text);
@@ -331,7 +331,7 @@ void TestShell::boxShowsItsTextAsWritten()
 
 // A field text in another writing direction, or holding direction marks, stays inside its
 // quotes: the sentence around it reads left to right, in order.
-void TestShell::boxReadsInOrder_data()
+void TestBoxes::boxReadsInOrder_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::newRow("right-to-left override") << QString(QChar(0x202E)) + "abc";
@@ -342,7 +342,7 @@ void TestShell::boxReadsInOrder_data()
     QTest::newRow("a stray pop of an isolate") << QString(QChar(0x2069)) + QChar(0x202E) + "x";
 }
 
-void TestShell::boxReadsInOrder()
+void TestBoxes::boxReadsInOrder()
 {
     QFETCH(QString, typed);
     QWidget window;
@@ -372,5 +372,5 @@ void TestShell::boxReadsInOrder()
     }
 }
 
-QTEST_MAIN(TestShell)
-#include "tst_shell.moc"
+QTEST_MAIN(TestBoxes)
+#include "tst_boxes.moc"
