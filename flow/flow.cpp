@@ -27,6 +27,29 @@ std::string SpokenExercise(const ExerciseState &exercise)
            + IntToStr(exercise.num2) + " sur " + IntToStr(exercise.den2);
 }
 
+// An error box's text with the field text it quotes isolated.
+std::string IsolateFieldText(std::string_view errorText)
+{
+    const std::string tail = std::string(kNotAnIntegerTail) + ".";
+    if (errorText.size() < 1 + tail.size() || errorText.front() != '\''
+        || errorText.substr(errorText.size() - tail.size()) != tail)
+        return std::string(errorText);
+    const std::string_view typed = errorText.substr(1, errorText.size() - 1 - tail.size());
+    constexpr std::string_view open = "\u2068", close = "\u2069";
+    // A pop of an isolate typed in the field would close ours early: one more level for each.
+    std::size_t levels = 1;
+    for (auto at = typed.find(close); at != std::string_view::npos;
+         at = typed.find(close, at + close.size()))
+        ++levels;
+    std::string shown = "'";
+    for (std::size_t i = 0; i < levels; ++i)
+        shown += open;
+    shown += typed;
+    for (std::size_t i = 0; i < levels; ++i)
+        shown += close;
+    return shown + tail;
+}
+
 } // namespace
 
 std::string_view Name(Control control)
@@ -51,28 +74,6 @@ std::string ErrorBoxText(std::string_view message)
     return text;
 }
 
-std::string IsolateFieldText(std::string_view errorText)
-{
-    const std::string tail = std::string(kNotAnIntegerTail) + ".";
-    if (errorText.size() < 1 + tail.size() || errorText.front() != '\''
-        || errorText.substr(errorText.size() - tail.size()) != tail)
-        return std::string(errorText);
-    const std::string_view typed = errorText.substr(1, errorText.size() - 1 - tail.size());
-    constexpr std::string_view open = "\u2068", close = "\u2069";
-    // A pop of an isolate typed in the field would close ours early: one more level for each.
-    std::size_t levels = 1;
-    for (auto at = typed.find(close); at != std::string_view::npos;
-         at = typed.find(close, at + close.size()))
-        ++levels;
-    std::string shown = "'";
-    for (std::size_t i = 0; i < levels; ++i)
-        shown += open;
-    shown += typed;
-    for (std::size_t i = 0; i < levels; ++i)
-        shown += close;
-    return shown + tail;
-}
-
 void ReportError(FlowWindow &window, std::exception_ptr error) noexcept
 {
     try {
@@ -86,7 +87,7 @@ void ReportError(FlowWindow &window, std::exception_ptr error) noexcept
         } catch (...) {
             message = "Unknown error";
         }
-        window.ShowError(ErrorBoxText(message));
+        window.ShowError(IsolateFieldText(ErrorBoxText(message)));
     } catch (...) {
         // Nothing is left to report with: the program goes on rather than ending here.
     }

@@ -92,8 +92,8 @@ public:
     }
     void ShowError(std::string_view text) override
     {
-        const std::string shown = IsolateFieldText(std::string(text));
-        js_show_box(1, shown.data(), static_cast<int>(shown.size()));
+        const std::string copy(text);
+        js_show_box(1, copy.data(), static_cast<int>(copy.size()));
     }
     void Announce(std::string_view text) override
     {

@@ -61,6 +61,7 @@ public:
     void ShowError(std::string_view text) override
     {
         Log("error: " + std::string(text));
+        errors.emplace_back(text);
         if (errorBoxFails)
             throw std::runtime_error("no error box");
     }
@@ -115,6 +116,8 @@ public:
     std::optional<Control> focus;
     std::string separator = ",";
     bool errorBoxFails = false;
+    // Every error box's text, whole: the log is cut at line breaks.
+    std::vector<std::string> errors;
 
 private:
     static std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
@@ -129,6 +132,12 @@ std::string Lines(std::initializer_list<std::string_view> lines)
     for (const std::string_view line : lines)
         text += std::string(line) + "\n";
     return text;
+}
+
+// The error box of a conversion: the field text between isolates.
+std::string NotAnInteger(std::string_view typed)
+{
+    return "error: '\u2068" + std::string(typed) + "\u2069' is not a valid integer value.";
 }
 
 // The controls a learner sees, in creation order: those that show whatever the stage, the
@@ -390,11 +399,11 @@ void Errors(Checks &checks)
     {
         const char *row;
         const char *edit1, *edit2;
-        const char *said;
+        std::string said;
     } products[] = {
-        {"empty denominator, read first", "x", "", "error: '' is not a valid integer value."},
-        {"wrong numerator", "1,5", "21", "error: '1,5' is not a valid integer value."},
-        {"markup stays text", "<b>1</b>", "21", "error: '<b>1</b>' is not a valid integer value."},
+        {"empty denominator, read first", "x", "", NotAnInteger("")},
+        {"wrong numerator", "1,5", "21", NotAnInteger("1,5")},
+        {"markup stays text", "<b>1</b>", "21", NotAnInteger("<b>1</b>")},
         {"0/0 is the product", "0", "0", "message: Non, calcul à revoir."},
         {"both terms negated", "-10", "-21", "message: Bonne réponse !"},
     };
@@ -427,7 +436,7 @@ void Errors(Checks &checks)
         f.window.Check(Control::nomore);
         f.flow.nomoreClick();
         checks.Expect("\"nomore\" then names the wrong denominator", f.window.TakeSaid(),
-                      Lines({"error: 'y' is not a valid integer value."}));
+                      Lines({NotAnInteger("y")}));
     }
     {
         // A wrong product denominator is not read when the numerators already fail.
@@ -444,7 +453,7 @@ void Errors(Checks &checks)
         f.window.Type(Control::Edit4, "21");
         f.flow.validClick();
         checks.Expect("smaller numerator: Edit2 read and reported", f.window.TakeSaid(),
-                      Lines({"error: 'wrong' is not a valid integer value."}));
+                      Lines({NotAnInteger("wrong")}));
     }
     {
         Fixture f;
@@ -477,8 +486,7 @@ void Errors(Checks &checks)
         window.Type(Control::Edit9, "x");
         window.Type(Control::Edit10, "2");
         flow.Button3Click();
-        checks.Expect("a failing error box", window.TakeSaid(),
-                      Lines({"error: 'x' is not a valid integer value."}));
+        checks.Expect("a failing error box", window.TakeSaid(), Lines({NotAnInteger("x")}));
     }
     {
         // A radio button's handler that finds it unchecked does nothing.
@@ -487,6 +495,61 @@ void Errors(Checks &checks)
         f.flow.moreClick();
         f.flow.nomoreClick();
         checks.Expect("unchecked radio buttons", f.window.TakeLog(), "");
+    }
+}
+
+// Whatever a field holds, the error box quotes it whole, between isolates, so that no direction
+// mark or right-to-left text in it reorders the sentence around it; each pop of an isolate it
+// holds gets one more level, so that it cannot close the quote's isolate early.
+void Isolation(Checks &checks)
+{
+    const std::string tail = "' is not a valid integer value.";
+    const struct
+    {
+        const char *row;
+        std::string typed, said;
+    } rows[] = {
+        {"bold tags", "<b>1</b>", NotAnInteger("<b>1</b>")},
+        {"an entity", "&lt;3", NotAnInteger("&lt;3")},
+        {"a picture", "<img src=\"x.png\">", NotAnInteger("<img src=\"x.png\">")},
+        {"a link to a system file", "<a href=\"file:///etc/passwd\">lien</a>",
+         NotAnInteger("<a href=\"file:///etc/passwd\">lien</a>")},
+        {"a paragraph", "<p align=right>12</p>", NotAnInteger("<p align=right>12</p>")},
+        {"60 digits", std::string(60, '7'), NotAnInteger(std::string(60, '7'))},
+        {"lines", "1\n2\n3", NotAnInteger("1\n2\n3")},
+        {"right-to-left override", "\u202Eabc", NotAnInteger("\u202Eabc")},
+        {"right-to-left embedding", "\u202Babc", NotAnInteger("\u202Babc")},
+        {"Hebrew", "שלום", NotAnInteger("שלום")},
+        {"right-to-left mark", "\u200F12", NotAnInteger("\u200F12")},
+        {"Arabic digits", "١٢", NotAnInteger("١٢")},
+        {"an isolate typed whole", "\u2068x\u2069",
+         "error: '\u2068\u2068\u2068x\u2069\u2069\u2069" + tail},
+        {"a stray pop of an isolate", "\u2069\u202Ex",
+         "error: '\u2068\u2068\u2069\u202Ex\u2069\u2069" + tail},
+        {"two stray pops", "\u2069\u2069",
+         "error: '\u2068\u2068\u2068\u2069\u2069\u2069\u2069\u2069" + tail},
+    };
+    for (const auto &row : rows) {
+        Fixture f;
+        f.window.Type(Control::Edit9, row.typed);
+        f.window.Type(Control::Edit10, "2");
+        f.flow.Button3Click();
+        checks.Expect(std::string("isolated: ") + row.row,
+                      f.window.errors.size() == 1 ? "error: " + f.window.errors[0] : "no one error",
+                      row.said);
+    }
+    // The longest texts a field holds, with and without spaces, quoted whole.
+    std::string spaced;
+    for (int i = 0; i < 10922; ++i)
+        spaced += "12 ";
+    for (const std::string &typed : {std::string(32767, '9'), spaced + "1"}) {
+        Fixture f;
+        f.window.Type(Control::Edit12, typed);
+        f.window.Type(Control::Edit13, "2");
+        f.flow.Button4Click();
+        checks.Expect("isolated: the longest field text of " + typed.substr(0, 3) + "...",
+                      f.window.errors.size() == 1
+                          && "error: " + f.window.errors[0] == NotAnInteger(typed));
     }
 }
 
@@ -499,5 +562,6 @@ int main()
     Sequences(checks);
     WholeExercises(checks);
     Errors(checks);
+    Isolation(checks);
     return checks.Result("tst_flow");
 }
