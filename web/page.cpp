@@ -104,22 +104,6 @@ public:
     void Close() override { js_close(); }
 };
 
-// Hands out a test's scripted numbers in turn, from the first again once all are used.
-class ScriptedRandom final : public RandomSource
-{
-public:
-    explicit ScriptedRandom(std::vector<std::uint32_t> numbers) : m_numbers(std::move(numbers)) {}
-    std::uint32_t Below(std::uint32_t range) override
-    {
-        const std::uint32_t next = m_numbers[m_next++ % m_numbers.size()];
-        return next % range;
-    }
-
-private:
-    std::vector<std::uint32_t> m_numbers;
-    std::size_t m_next = 0;
-};
-
 WebWindow g_window;
 std::unique_ptr<Flow> g_flow;
 
@@ -144,7 +128,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quiborant_start(std::uint32_t seed, const c
     if (numbers.empty())
         random = std::make_unique<ClockRandom>(seed);
     else
-        random = std::make_unique<ScriptedRandom>(std::move(numbers));
+        random = std::make_unique<ScriptedRandom>(std::move(numbers),
+                                                  ScriptedRandom::WhenOut::StartAgain);
     g_flow = std::make_unique<Flow>(g_window, std::move(random));
 }
 

@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace quiborant;
 
@@ -378,7 +380,7 @@ void Draw(Checks &checks)
     ExerciseState state;
     DrawExercise(state, random);
     std::string ranges;
-    for (const std::uint32_t range : random.ranges)
+    for (const std::uint32_t range : random.Ranges())
         ranges += IntToStr(range) + " ";
     checks.Expect("draw from a script", Fractions(state), "1/2 x 5/3");
     checks.Expect("ranges the draw asks for", ranges, "18 18 19 19 19 19 19 ");
@@ -394,6 +396,54 @@ void Draw(Checks &checks)
                && state.num2 % state.den1 != 0;
     }
     checks.Expect("2000 clock-seeded draws keep the constraints, last " + Fractions(state), kept);
+}
+
+// The scripted source: each number modulo the range asked for, then a throw or the first again.
+void Scripted(Checks &checks)
+{
+    const auto draws = [](ScriptedRandom &random, const std::vector<std::uint32_t> &ranges) {
+        std::string drawn;
+        for (const std::uint32_t range : ranges) {
+            try {
+                drawn += IntToStr(random.Below(range)) + " ";
+            } catch (const std::logic_error &error) {
+                drawn += std::string("[") + error.what() + "] ";
+            }
+        }
+        return drawn;
+    };
+    const std::string out = "[" + std::string(ScriptedRandom::kExhausted) + "] ";
+    using When = ScriptedRandom::WhenOut;
+    const struct
+    {
+        const char *row;
+        std::vector<std::uint32_t> numbers;
+        When when;
+        std::vector<std::uint32_t> ranges;
+        std::string drawn;
+    } rows[] = {
+        {"in order, then a throw", {3, 0, 17}, When::Throw, {18, 19, 18, 19}, "3 0 17 " + out},
+        {"a throw again", {1}, When::Throw, {5, 5, 5}, "1 " + out + out},
+        {"nothing scripted", {}, When::Throw, {18}, out},
+        {"modulo the range", {20, 4294967295u}, When::Throw, {18, 19}, "2 5 "},
+        {"from the first again",
+         {1, 5, 40},
+         When::StartAgain,
+         {18, 18, 19, 19, 19, 19, 19},
+         "1 5 2 1 5 2 1 "},
+        {"nothing to start again from", {}, When::StartAgain, {18}, out},
+    };
+    for (const auto &row : rows) {
+        ScriptedRandom random(row.numbers, row.when);
+        checks.Expect(std::string("scripted: ") + row.row, draws(random, row.ranges), row.drawn);
+        checks.Expect(std::string("scripted ranges: ") + row.row, random.Ranges() == row.ranges);
+    }
+    ScriptedRandom random({7, 8});
+    checks.Expect("not exhausted before the last number", !random.Exhausted());
+    random.Below(10);
+    checks.Expect("not exhausted after the first of two", !random.Exhausted());
+    random.Below(10);
+    checks.Expect("exhausted after the last number", random.Exhausted());
 }
 
 // Whole-range pairs, and pairs with a small dividend or divisor, where the quotients' digits
@@ -453,5 +503,6 @@ int main(int argc, char **argv)
     ReferenceQuotients(checks);
     Exercise(checks);
     Draw(checks);
+    Scripted(checks);
     return checks.Result("tst_core");
 }

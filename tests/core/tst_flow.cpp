@@ -165,7 +165,7 @@ struct Fixture
 {
     RecordingWindow window;
     Flow flow{window,
-              std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1, 5, 1, 4, 0, 0, 0, 0})};
+              std::make_unique<ScriptedRandom>(std::vector<std::uint32_t>{1, 5, 1, 4, 0, 0, 0, 0})};
 
     // Draws the exercise and forgets the log.
     Fixture &Drawn()
@@ -478,7 +478,7 @@ void Errors(Checks &checks)
     {
         // Any error reaches the error box, and none leaves the flow, even when the box fails.
         RecordingWindow window;
-        Flow flow(window, std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1}));
+        Flow flow(window, std::make_unique<ScriptedRandom>(std::vector<std::uint32_t>{1}));
         flow.Button1Click();
         checks.Expect("a failing random source", window.TakeSaid(),
                       Lines({"error: the draw asked for more numbers than were scripted."}));
