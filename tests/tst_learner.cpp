@@ -165,11 +165,13 @@ public:
         QStringList problems;
         const QStringList boxes = lastBoxes = dialogs.Take();
         problems << std::exchange(dialogs.problems, {});
-        std::vector<std::string> expectedBoxes;
-        for (const std::string &box : model.boxes)
-            expectedBoxes.push_back(learner::ShownInBox(box));
-        if (boxes != QtList(expectedBoxes))
-            problems << "boxes " + Quote(boxes) + " instead of " + Quote(QtList(expectedBoxes));
+        std::string boxProblem =
+            boxes.size() == qsizetype(model.boxes.size()) ? "" : "not as many boxes";
+        for (qsizetype i = 0; boxProblem.empty() && i < boxes.size(); ++i)
+            boxProblem = learner::BoxProblem(boxes[i].toStdString(), model.boxes[size_t(i)]);
+        if (!boxProblem.empty())
+            problems << Qt8(boxProblem) + ": boxes " + Quote(boxes) + " instead of "
+                            + Quote(QtList(model.boxes));
         model.boxes.clear();
         if (form->isVisible() != model.windowShown)
             problems << QStringLiteral("window shown: %1").arg(form->isVisible());

@@ -419,8 +419,9 @@ class Learner:
             model.new_exercise((n1, d1, n2, d2))
             self.roll_factor()
             self.divisor = 0
-        if boxes != model.boxes:
-            problems.append(f"boxes {boxes!r} instead of {model.boxes!r}")
+        box_problem = model.box_problem(boxes)
+        if box_problem:
+            problems.append(f"{box_problem}: boxes {boxes!r} instead of {model.boxes!r}")
         self.last_boxes = boxes
         model.boxes = []
         if state["shown"] != model.shown():
