@@ -35,17 +35,28 @@ std::string IsolateFieldText(std::string_view errorText)
         || errorText.substr(errorText.size() - tail.size()) != tail)
         return std::string(errorText);
     const std::string_view typed = errorText.substr(1, errorText.size() - 1 - tail.size());
+    // An isolate typed in the field and left open would hold the sentence after the quote, and a
+    // pop typed with no isolate open would close ours early: each gets one of ours to match, so
+    // that ours holds the whole quote and every isolate closes.
     constexpr std::string_view open = "\u2068", close = "\u2069";
-    // A pop of an isolate typed in the field would close ours early: one more level for each.
-    std::size_t levels = 1;
-    for (auto at = typed.find(close); at != std::string_view::npos;
-         at = typed.find(close, at + close.size()))
-        ++levels;
+    std::size_t depth = 0, strayPops = 0;
+    for (std::size_t at = 0; at < typed.size(); ++at) {
+        // U+2066 to U+2069: E2 81 A6 to E2 81 A9.
+        if (typed.compare(at, 2, "\xE2\x81") != 0 || at + 2 >= typed.size())
+            continue;
+        const auto last = static_cast<unsigned char>(typed[at + 2]);
+        if (last >= 0xA6 && last <= 0xA8)
+            ++depth;
+        else if (last == 0xA9 && depth > 0)
+            --depth;
+        else if (last == 0xA9)
+            ++strayPops;
+    }
     std::string shown = "'";
-    for (std::size_t i = 0; i < levels; ++i)
+    for (std::size_t i = 0; i < 1 + strayPops; ++i)
         shown += open;
     shown += typed;
-    for (std::size_t i = 0; i < levels; ++i)
+    for (std::size_t i = 0; i < 1 + depth; ++i)
         shown += close;
     return shown + tail;
 }

@@ -321,9 +321,14 @@ inline std::string BoxProblem(const std::string &shown, const std::string &expec
     if (!intact)
         return "the typed text is not quoted intact between added isolates";
 
+    // U+2066 and U+2067 open an isolate too, which U+2069 closes.
+    static const std::string openLeft = "\u2066";
+    static const std::string openRight = "\u2067";
     std::size_t depth = 0;
     for (std::size_t at = 0; at < quote.size();) {
-        if (quote.compare(at, open.size(), open) == 0) {
+        if (quote.compare(at, open.size(), open) == 0
+            || quote.compare(at, openLeft.size(), openLeft) == 0
+            || quote.compare(at, openRight.size(), openRight) == 0) {
             ++depth;
             at += open.size();
         } else if (quote.compare(at, close.size(), close) == 0) {

@@ -382,7 +382,7 @@ private:
             // What a box must show as written, in order.
             "<b>1</b>", "&lt;3", "<img src=\"/usr/share/icons\">",
             "<a href=\"file:///etc/passwd\">lien</a>", "\u202Eabc", "שלום", "\u200F12",
-            "\u2069\u202E1", "١٢"};
+            "\u2069\u202E1", "١٢", "\u2068x", "\u2067שלום"};
         switch (Below(6)) {
         case 0:
         case 1:

@@ -454,6 +454,8 @@ void TestWindow::errorQuotesTheFieldTextInOrder_data()
     QTest::newRow("right-to-left mark") << QString(QChar(0x200F)) + "12";
     QTest::newRow("Arabic digits") << QStringLiteral("١٢");
     QTest::newRow("a stray pop of an isolate") << QString(QChar(0x2069)) + QChar(0x202E) + "x";
+    QTest::newRow("a right-to-left isolate left open") << QString(QChar(0x2067)) + "שלום 12";
+    QTest::newRow("an isolate left open") << QString(QChar(0x2068)) + "שלום";
 }
 
 void TestWindow::errorQuotesTheFieldTextInOrder()
@@ -468,7 +470,8 @@ void TestWindow::errorQuotesTheFieldTextInOrder()
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown[0].startsWith("error: "));
     const QString error = shown[0].mid(7);
-    if (!typed.contains(QChar(0x2069)))
+    if (!typed.contains(QChar(0x2069)) && !typed.contains(QChar(0x2067))
+        && !typed.contains(QChar(0x2068)))
         QCOMPARE("error: " + error, NotAnInteger(typed));
 
     // The box the window makes of it, and where each character of the sentence after the field

@@ -522,12 +522,15 @@ void Isolation(Checks &checks)
         {"Hebrew", "שלום", NotAnInteger("שלום")},
         {"right-to-left mark", "\u200F12", NotAnInteger("\u200F12")},
         {"Arabic digits", "١٢", NotAnInteger("١٢")},
-        {"an isolate typed whole", "\u2068x\u2069",
-         "error: '\u2068\u2068\u2068x\u2069\u2069\u2069" + tail},
+        {"an isolate typed whole", "\u2068x\u2069", "error: '\u2068\u2068x\u2069\u2069" + tail},
         {"a stray pop of an isolate", "\u2069\u202Ex",
-         "error: '\u2068\u2068\u2069\u202Ex\u2069\u2069" + tail},
-        {"two stray pops", "\u2069\u2069",
-         "error: '\u2068\u2068\u2068\u2069\u2069\u2069\u2069\u2069" + tail},
+         "error: '\u2068\u2068\u2069\u202Ex\u2069" + tail},
+        {"two stray pops", "\u2069\u2069", "error: '\u2068\u2068\u2068\u2069\u2069\u2069" + tail},
+        {"an isolate left open", "\u2068x", "error: '\u2068\u2068x\u2069\u2069" + tail},
+        {"left-to-right and right-to-left isolates left open", "\u2066a\u2067b",
+         "error: '\u2068\u2066a\u2067b\u2069\u2069\u2069" + tail},
+        {"a pop before an isolate", "\u2069\u2068",
+         "error: '\u2068\u2068\u2069\u2068\u2069\u2069" + tail},
     };
     for (const auto &row : rows) {
         Fixture f;
