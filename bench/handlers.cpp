@@ -1,9 +1,9 @@
 // What a click costs: each handler run through its binding on the real window, on the
 // offscreen platform, with the boxes recorded instead of shown.
+#include "boxes.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
 #include "numbers.hpp"
-#include "shell.hpp"
 
 #include <QApplication>
 #include <QLineEdit>

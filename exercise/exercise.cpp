@@ -4,6 +4,7 @@
 #include "errors.hpp"
 
 #include <chrono>
+#include <stdexcept>
 
 namespace quiborant {
 
@@ -44,6 +45,23 @@ ClockRandom::ClockRandom(std::mt19937::result_type seed) : m_seed(seed), m_engin
 std::uint32_t ClockRandom::Below(std::uint32_t range)
 {
     return std::uniform_int_distribution<std::uint32_t>(0, range - 1)(m_engine);
+}
+
+ScriptedRandom::ScriptedRandom(std::vector<std::uint32_t> numbers, WhenOut whenOut)
+    : m_numbers(std::move(numbers)), m_whenOut(whenOut)
+{}
+
+std::uint32_t ScriptedRandom::Below(std::uint32_t range)
+{
+    m_ranges.push_back(range);
+    if (range == 0)
+        throw std::invalid_argument("a draw from no number at all");
+    if (m_next >= m_numbers.size()) {
+        if (m_whenOut == WhenOut::Throw || m_numbers.empty())
+            throw std::logic_error(kExhausted);
+        m_next = 0;
+    }
+    return m_numbers[m_next++] % range;
 }
 
 int RandomFrom(RandomSource &random, std::uint32_t range, int low)

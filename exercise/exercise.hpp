@@ -1,9 +1,11 @@
 // The current exercise and the arithmetic that draws and checks it (no window code).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace quiborant {
 
@@ -67,6 +69,29 @@ public:
 private:
     std::mt19937::result_type m_seed;
     std::mt19937 m_engine;
+};
+
+// Hands out given numbers in turn instead of drawing them, each taken modulo the range asked
+// for, and records the ranges asked for: the tests script the draw with it, and so does the web
+// page when a test gives it numbers. Once every number is handed out it either throws
+// std::logic_error (a test that draws more than it scripted) or starts again from the first.
+class ScriptedRandom final : public RandomSource
+{
+public:
+    enum class WhenOut { Throw, StartAgain };
+    static constexpr const char *kExhausted = "the draw asked for more numbers than were scripted";
+
+    explicit ScriptedRandom(std::vector<std::uint32_t> numbers, WhenOut whenOut = WhenOut::Throw);
+    std::uint32_t Below(std::uint32_t range) override;
+    const std::vector<std::uint32_t> &Ranges() const { return m_ranges; }
+    // Whether every number has been handed out.
+    bool Exhausted() const { return m_next >= m_numbers.size(); }
+
+private:
+    std::vector<std::uint32_t> m_numbers;
+    WhenOut m_whenOut;
+    std::size_t m_next = 0;
+    std::vector<std::uint32_t> m_ranges;
 };
 
 // low + a number drawn uniformly from 0 to range - 1.

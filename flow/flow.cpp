@@ -19,6 +19,40 @@ std::string SpokenExercise(const ExerciseState &exercise)
            + IntToStr(exercise.num2) + " sur " + IntToStr(exercise.den2);
 }
 
+// An error box's text with the field text it quotes isolated.
+std::string IsolateFieldText(std::string_view errorText)
+{
+    const std::string tail = std::string(kNotAnIntegerTail) + ".";
+    if (errorText.size() < 1 + tail.size() || errorText.front() != '\''
+        || errorText.substr(errorText.size() - tail.size()) != tail)
+        return std::string(errorText);
+    const std::string_view typed = errorText.substr(1, errorText.size() - 1 - tail.size());
+    // An isolate typed in the field and left open would hold the sentence after the quote, and a
+    // pop typed with no isolate open would close ours early: each gets one of ours to match, so
+    // that ours holds the whole quote and every isolate closes.
+    constexpr std::string_view open = "\u2068", close = "\u2069";
+    std::size_t depth = 0, strayPops = 0;
+    for (std::size_t at = 0; at < typed.size(); ++at) {
+        // U+2066 to U+2069: E2 81 A6 to E2 81 A9.
+        if (typed.compare(at, 2, "\xE2\x81") != 0 || at + 2 >= typed.size())
+            continue;
+        const auto last = static_cast<unsigned char>(typed[at + 2]);
+        if (last >= 0xA6 && last <= 0xA8)
+            ++depth;
+        else if (last == 0xA9 && depth > 0)
+            --depth;
+        else if (last == 0xA9)
+            ++strayPops;
+    }
+    std::string shown = "'";
+    for (std::size_t i = 0; i < 1 + strayPops; ++i)
+        shown += open;
+    shown += typed;
+    for (std::size_t i = 0; i < 1 + depth; ++i)
+        shown += close;
+    return shown + tail;
+}
+
 } // namespace
 
 std::string ErrorBoxText(std::string_view message)
@@ -28,28 +62,6 @@ std::string ErrorBoxText(std::string_view message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
         text += '.';
     return text;
-}
-
-std::string IsolateFieldText(std::string_view errorText)
-{
-    const std::string tail = std::string(kNotAnIntegerTail) + ".";
-    if (errorText.size() < 1 + tail.size() || errorText.front() != '\''
-        || errorText.substr(errorText.size() - tail.size()) != tail)
-        return std::string(errorText);
-    const std::string_view typed = errorText.substr(1, errorText.size() - 1 - tail.size());
-    constexpr std::string_view open = "\u2068", close = "\u2069";
-    // A pop of an isolate typed in the field would close ours early: one more level for each.
-    std::size_t levels = 1;
-    for (auto at = typed.find(close); at != std::string_view::npos;
-         at = typed.find(close, at + close.size()))
-        ++levels;
-    std::string shown = "'";
-    for (std::size_t i = 0; i < levels; ++i)
-        shown += open;
-    shown += typed;
-    for (std::size_t i = 0; i < levels; ++i)
-        shown += close;
-    return shown + tail;
 }
 
 void ReportError(FlowWindow &window, std::exception_ptr error) noexcept
@@ -65,7 +77,7 @@ void ReportError(FlowWindow &window, std::exception_ptr error) noexcept
         } catch (...) {
             message = "Unknown error";
         }
-        window.ShowError(ErrorBoxText(message));
+        window.ShowError(IsolateFieldText(ErrorBoxText(message)));
     } catch (...) {
         // Nothing is left to report with: the program goes on rather than ending here.
     }

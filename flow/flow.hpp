@@ -41,7 +41,8 @@ public:
     virtual void Focus(Control control) = 0;
     // Both boxes are modal: they return once the learner has closed them. A handler reads
     // everything it needs before its first box: a window may hold what the handler does after a
-    // box until the box is closed, but never what it reads.
+    // box until the box is closed, but never what it reads. An error's text comes ready to show:
+    // the field text it quotes is already isolated (see ReportError).
     virtual void ShowMessage(std::string_view text) = 0;
     virtual void ShowError(std::string_view text) = 0;
     // Has a screen reader say a text that no control's name or value says.
@@ -55,12 +56,9 @@ public:
 // after ".".
 std::string ErrorBoxText(std::string_view message);
 
-// An error box's text as a window shows it: the field text a conversion error quotes goes
-// between Unicode isolates (U+2068 ... U+2069), so that right-to-left text cannot reorder the
-// sentence around it; any other text unchanged.
-std::string IsolateFieldText(std::string_view errorText);
-
-// Shows the error box for the exception in flight; called only from Guarded.
+// Shows the error box for the exception in flight; called only from Guarded. The field text a
+// conversion error quotes goes between Unicode isolates (U+2068 ... U+2069), so that
+// right-to-left text cannot reorder the sentence around it; any other text is shown unchanged.
 void ReportError(FlowWindow &window, std::exception_ptr error) noexcept;
 
 // Runs a handler's body to its end or to its first error, which the error box then reports;

@@ -15,8 +15,8 @@
 // every exercise drawn as 2/3 x 5/7.
 inline std::unique_ptr<TFm> OpenWindow(Dialogs &dialogs)
 {
-    auto random = std::make_unique<ScriptedRandom>(
-        std::deque<std::uint32_t>{1, 5, 1, 4, 1, 5, 1, 4, 1, 5, 1, 4});
+    auto random = std::make_unique<quiborant::ScriptedRandom>(
+        std::vector<std::uint32_t>{1, 5, 1, 4, 1, 5, 1, 4, 1, 5, 1, 4});
     auto form = std::make_unique<TFm>(&dialogs, std::move(random));
     form->show();
     QApplication::setActiveWindow(form.get());

@@ -2,7 +2,8 @@
 // the fields' texts, the drawn fractions, the radio buttons, and the boxes the action must have
 // shown. Written apart from the program, on reference.hpp's arithmetic, and with no toolkit: the
 // desktop learner (tst_learner) checks the window by it, and the web page's learner
-// (web/learner.py) checks the page by the same code, run by web/learner_model.cpp under Node.js.
+// (tests/web/learner.py) checks the page by the same code, run by tests/web/learner_model.cpp
+// under Node.js.
 // Texts are UTF-8.
 #pragma once
 
@@ -275,30 +276,75 @@ struct Model
     }
 };
 
-// A box's text as the window or page shows it: the typed text of a conversion error between
-// isolates (U+2068 ... U+2069), one more level for each closing isolate it holds, so that no
-// direction mark in it turns the sentence around it.
-inline std::string ShownInBox(const std::string &box)
+// What is wrong with a box the window or page showed, against the box the model expects; empty
+// when nothing is. A conversion error quotes the typed text between isolates that the program
+// adds so that no direction mark in it turns the sentence around it: the box is judged by
+// properties rather than by a copy of how the program isolates. The sentence after the quote
+// comes whole at the end; removing the isolates added before and after the quote gives back the
+// exact typed text; and the isolates balance, those typed counted: every pop closes an open
+// isolate, the first stays open until the end of the quote, and none is left open. Any other box
+// is shown exactly as expected.
+inline std::string BoxProblem(const std::string &shown, const std::string &expected)
 {
     static const std::string head = "error: '";
     static const std::string tail = "' is not a valid integer value.";
     static const std::string open = "\u2068";
     static const std::string close = "\u2069";
-    if (box.size() < head.size() + tail.size() || box.compare(0, head.size(), head) != 0
-        || box.compare(box.size() - tail.size(), tail.size(), tail) != 0)
-        return box;
-    const std::string typed = box.substr(head.size(), box.size() - head.size() - tail.size());
-    std::size_t levels = 1;
-    for (std::size_t at = typed.find(close); at != std::string::npos;
-         at = typed.find(close, at + close.size()))
-        ++levels;
-    std::string shown = head;
-    for (std::size_t i = 0; i < levels; ++i)
-        shown += open;
-    shown += typed;
-    for (std::size_t i = 0; i < levels; ++i)
-        shown += close;
-    return shown + tail;
+    const auto framed = [](const std::string &box) {
+        return box.size() >= head.size() + tail.size() && box.compare(0, head.size(), head) == 0
+               && box.compare(box.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const auto inside = [](const std::string &box) {
+        return box.substr(head.size(), box.size() - head.size() - tail.size());
+    };
+    if (!framed(expected))
+        return shown == expected ? "" : "a box differs";
+    if (!framed(shown))
+        return "the sentence around the quote is not whole, in order";
+    const std::string typed = inside(expected);
+    const std::string quote = inside(shown);
+
+    // One or more isolates added before the typed text, one or more after.
+    bool intact = false;
+    for (std::size_t before = open.size();
+         !intact && before <= quote.size()
+         && quote.compare(before - open.size(), open.size(), open) == 0;
+         before += open.size()) {
+        if (quote.size() < before + typed.size() + close.size()
+            || quote.compare(before, typed.size(), typed) != 0)
+            continue;
+        std::size_t at = before + typed.size();
+        while (at < quote.size() && quote.compare(at, close.size(), close) == 0)
+            at += close.size();
+        intact = at == quote.size();
+    }
+    if (!intact)
+        return "the typed text is not quoted intact between added isolates";
+
+    // U+2066 and U+2067 open an isolate too, which U+2069 closes.
+    static const std::string openLeft = "\u2066";
+    static const std::string openRight = "\u2067";
+    std::size_t depth = 0;
+    for (std::size_t at = 0; at < quote.size();) {
+        if (quote.compare(at, open.size(), open) == 0
+            || quote.compare(at, openLeft.size(), openLeft) == 0
+            || quote.compare(at, openRight.size(), openRight) == 0) {
+            ++depth;
+            at += open.size();
+        } else if (quote.compare(at, close.size(), close) == 0) {
+            // The quote opens with an isolate, and the check ends once that closes: every pop
+            // finds one open.
+            --depth;
+            at += close.size();
+            if (depth == 0 && at < quote.size())
+                return "the quote's isolate closes before the quote ends";
+        } else {
+            ++at;
+        }
+    }
+    if (depth != 0)
+        return "an isolate is left open";
+    return "";
 }
 
 } // namespace learner

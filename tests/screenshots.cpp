@@ -55,7 +55,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     PicturedBoxes boxes(nullptr, out.filePath(QStringLiteral("message-box.png")));
-    TFm form(&boxes, std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1, 5, 1, 4}));
+    TFm form(&boxes,
+             std::make_unique<quiborant::ScriptedRandom>(std::vector<std::uint32_t>{1, 5, 1, 4}));
     form.show();
     QTest::qWait(50);
     const auto save = [&](const char *name) {

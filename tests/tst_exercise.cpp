@@ -180,7 +180,7 @@ void TestExercise::drawTakesNumbersInOrder()
     QCOMPARE(state.den2, 7);
     QCOMPARE(state.num1, 2);
     QCOMPARE(state.num2, 5);
-    QCOMPARE(random.ranges, (std::vector<std::uint32_t>{18, 18, 19, 19}));
+    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t>{18, 18, 19, 19}));
 }
 
 void TestExercise::drawRedrawsOnlyTheFailingNumerator_data()

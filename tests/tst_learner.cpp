@@ -69,8 +69,8 @@ private:
 };
 
 // Records every box as RecordingDialogs does, and makes each as the learner would see it, to
-// check what it shows: the text as plain text, the field text of an error between isolates,
-// and a long text all inside the screen with its "OK" in reach.
+// check what it shows: the text as given, as plain text, and a long text all inside the screen
+// with its "OK" in reach.
 class SeenDialogs final : public Dialogs
 {
 public:
@@ -86,16 +86,13 @@ private:
     {
         shown << (kind == BoxKind::Error ? QStringLiteral("error: ") : QString()) + text;
         const auto box = MakeBox(nullptr, QStringLiteral("quiborant"), kind, text);
-        const QString expected =
-            kind == BoxKind::Error ? Qt8(learner::ShownInBox("error: " + text.toStdString())).mid(7)
-                                   : text;
         const auto *view = box->findChild<QPlainTextEdit *>();
         const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         const bool inView = view && !view->isHidden();
         const QString seen = inView ? view->toPlainText() : label->text();
         if (box->textFormat() != Qt::PlainText || (!inView && label->textFormat() != Qt::PlainText))
             problems << "a box shows its text as markup: " + text.left(80);
-        if (seen != expected)
+        if (seen != text)
             problems << "a box shows " + seen.left(80) + " for " + text.left(80);
         if (text.size() > 200) {
             QWidget *active = QApplication::activeWindow();
@@ -168,8 +165,13 @@ public:
         QStringList problems;
         const QStringList boxes = lastBoxes = dialogs.Take();
         problems << std::exchange(dialogs.problems, {});
-        if (boxes != QtList(model.boxes))
-            problems << "boxes " + Quote(boxes) + " instead of " + Quote(QtList(model.boxes));
+        std::string boxProblem =
+            boxes.size() == qsizetype(model.boxes.size()) ? "" : "not as many boxes";
+        for (qsizetype i = 0; boxProblem.empty() && i < boxes.size(); ++i)
+            boxProblem = learner::BoxProblem(boxes[i].toStdString(), model.boxes[size_t(i)]);
+        if (!boxProblem.empty())
+            problems << Qt8(boxProblem) + ": boxes " + Quote(boxes) + " instead of "
+                            + Quote(QtList(model.boxes));
         model.boxes.clear();
         if (form->isVisible() != model.windowShown)
             problems << QStringLiteral("window shown: %1").arg(form->isVisible());
@@ -380,7 +382,7 @@ private:
             // What a box must show as written, in order.
             "<b>1</b>", "&lt;3", "<img src=\"/usr/share/icons\">",
             "<a href=\"file:///etc/passwd\">lien</a>", "\u202Eabc", "שלום", "\u200F12",
-            "\u2069\u202E1", "١٢"};
+            "\u2069\u202E1", "١٢", "\u2068x", "\u2067שלום"};
         switch (Below(6)) {
         case 0:
         case 1:

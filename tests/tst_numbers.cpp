@@ -1,5 +1,4 @@
-// Reading integers from field texts and writing integers and quotients as text.
-#include "errors.hpp"
+// Writing integers and quotients as text (reading integers is in tests/core/tst_core.cpp).
 #include "numbers.hpp"
 
 #include <QTest>
@@ -14,10 +13,6 @@ class TestNumbers : public QObject
     Q_OBJECT
 
 private slots:
-    void readIntAccepts_data();
-    void readIntAccepts();
-    void readIntRefuses_data();
-    void readIntRefuses();
     void intToStr_data();
     void intToStr();
     void quotientToStr_data();
@@ -28,79 +23,6 @@ private slots:
     void extendedToStr();
     void quotientIgnoresCLocale();
 };
-
-void TestNumbers::readIntAccepts_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value");
-    QTest::newRow("12") << "12" << 12;
-    QTest::newRow("leading spaces") << "  12" << 12;
-    QTest::newRow("plus sign") << "+7" << 7;
-    QTest::newRow("minus zero") << "-0" << 0;
-    QTest::newRow("leading zeros") << "007" << 7;
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("negative") << "-21" << -21;
-    QTest::newRow("largest") << "2147483647" << 2147483647;
-    QTest::newRow("smallest") << "-2147483648" << std::numeric_limits<int>::min();
-    QTest::newRow("many leading zeros") << "000000000002147483647" << 2147483647;
-    QTest::newRow("dollar hex") << "$ff" << 255;
-    QTest::newRow("0x hex") << "0x10" << 16;
-    QTest::newRow("0X hex") << "0X1f" << 31;
-    QTest::newRow("x hex") << "xA" << 10;
-    QTest::newRow("X hex") << "XaB" << 171;
-    QTest::newRow("hex pattern all ones") << "$FFFFFFFF" << -1;
-    QTest::newRow("hex pattern sign bit") << "$80000000" << std::numeric_limits<int>::min();
-    QTest::newRow("hex leading zeros") << "$000000000FFFFFFFF" << -1;
-    QTest::newRow("spaces before hex") << "  $10" << 16;
-}
-
-void TestNumbers::readIntAccepts()
-{
-    QFETCH(QString, text);
-    QFETCH(int, value);
-    QCOMPARE(ReadInt(text.toStdString()), value);
-}
-
-void TestNumbers::readIntRefuses_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "";
-    QTest::newRow("spaces only") << "   ";
-    QTest::newRow("trailing space") << "12 ";
-    QTest::newRow("tab before") << "\t12";
-    QTest::newRow("lone minus") << "-";
-    QTest::newRow("lone plus") << "+";
-    QTest::newRow("decimal comma") << "1,5";
-    QTest::newRow("decimal point") << "1.5";
-    QTest::newRow("one above the largest") << "2147483648";
-    QTest::newRow("one below the smallest") << "-2147483649";
-    QTest::newRow("far too large") << "99999999999999999999999999";
-    QTest::newRow("letters") << "abc";
-    QTest::newRow("digits then letter") << "12a";
-    QTest::newRow("double sign") << "--1";
-    QTest::newRow("sign before hex") << "-$10";
-    QTest::newRow("sign before 0x") << "-0x10";
-    QTest::newRow("lone dollar") << "$";
-    QTest::newRow("lone 0x") << "0x";
-    QTest::newRow("hex above 32 bits") << "$100000000";
-    QTest::newRow("bad hex digit") << "$fg";
-    QTest::newRow("space after sign") << "- 1";
-    QTest::newRow("accented") << "é";
-    QTest::newRow("space inside") << "1 2";
-    QTest::newRow("pasted NUL, tab and newline") << QString::fromUtf8("1\0\t2\n", 5);
-}
-
-void TestNumbers::readIntRefuses()
-{
-    QFETCH(QString, text);
-    const std::string utf8 = text.toStdString();
-    try {
-        ReadInt(utf8);
-        QFAIL("the text was accepted");
-    } catch (const EConvertError &error) {
-        QCOMPARE(QString::fromUtf8(error.Message()), "'" + text + "' is not a valid integer value");
-    }
-}
 
 void TestNumbers::intToStr_data()
 {

@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <map>
@@ -110,6 +112,13 @@ QStringList Sorted(QStringList list)
     return list;
 }
 
+// The error box of a conversion: the field text between isolates.
+QString NotAnInteger(const QString &typed)
+{
+    return QStringLiteral("error: '") + QChar(0x2068) + typed + QChar(0x2069)
+           + "' is not a valid integer value.";
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -129,6 +138,8 @@ private slots:
     void exercise();
     void radioButtonStaysCheckedAfterAnError();
     void simplificationReadsDenominatorsLazily();
+    void errorQuotesTheFieldTextInOrder_data();
+    void errorQuotesTheFieldTextInOrder();
     void multiplication_data();
     void multiplication();
     void division_data();
@@ -370,7 +381,12 @@ void TestWindow::exercise()
     Learner learner;
     for (const QString &action : actions)
         learner.Play(action);
-    QCOMPARE(learner.dialogs.shown, boxes);
+    // The scripts' boxes are shared with the page and written without the quote's isolates,
+    // which the tables below check.
+    QStringList shown = learner.dialogs.shown;
+    for (QString &box : shown)
+        box.remove(QChar(0x2068)).remove(QChar(0x2069));
+    QCOMPARE(shown, boxes);
     for (auto text = texts.cbegin(); text != texts.cend(); ++text)
         QCOMPARE(learner.Text(text.key()), text.value().toString());
     QCOMPARE(learner.Shown(), Sorted(StageNamed(stage)));
@@ -424,8 +440,63 @@ void TestWindow::simplificationReadsDenominatorsLazily()
     learner.Type("Edit3", "10");
     learner.Type("Edit4", "21");
     learner.Click("valid");
-    QCOMPARE(learner.dialogs.Take(), QStringList{"error: 'zz' is not a valid integer value."});
+    QCOMPARE(learner.dialogs.Take(), QStringList{NotAnInteger("zz")});
     QCOMPARE(learner.Shown(), Sorted(StageNamed("simplification")));
+}
+
+// A field text in another writing direction, or holding direction marks, stays inside its
+// quotes in the error box: the sentence around it reads left to right, in order.
+void TestWindow::errorQuotesTheFieldTextInOrder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("right-to-left override") << QString(QChar(0x202E)) + "abc";
+    QTest::newRow("right-to-left embedding") << QString(QChar(0x202B)) + "abc";
+    QTest::newRow("Hebrew") << QStringLiteral("שלום");
+    QTest::newRow("right-to-left mark") << QString(QChar(0x200F)) + "12";
+    QTest::newRow("Arabic digits") << QStringLiteral("١٢");
+    QTest::newRow("a stray pop of an isolate") << QString(QChar(0x2069)) + QChar(0x202E) + "x";
+    QTest::newRow("a right-to-left isolate left open") << QString(QChar(0x2067)) + "שלום 12";
+    QTest::newRow("an isolate left open") << QString(QChar(0x2068)) + "שלום";
+}
+
+void TestWindow::errorQuotesTheFieldTextInOrder()
+{
+    QFETCH(QString, typed);
+    Learner learner;
+    // Pasted: a learner cannot type a direction mark.
+    learner.Find<QLineEdit>("Edit9")->setText(typed);
+    learner.Type("Edit10", "2");
+    learner.Click("Button3");
+    const QStringList shown = learner.dialogs.Take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith("error: "));
+    const QString error = shown[0].mid(7);
+    if (!typed.contains(QChar(0x2069)) && !typed.contains(QChar(0x2067))
+        && !typed.contains(QChar(0x2068)))
+        QCOMPARE("error: " + error, NotAnInteger(typed));
+
+    // The box the window makes of it, and where each character of the sentence after the field
+    // text is drawn.
+    const std::unique_ptr<QMessageBox> box =
+        MakeBox(learner.form.get(), QStringLiteral("quiborant"), BoxKind::Error, error);
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    const QString text = label->text();
+    QCOMPARE(text, error);
+    QTextLayout layout(text, label->font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    const qsizetype tail = text.lastIndexOf(QStringLiteral("' is not"));
+    QVERIFY(tail > 0);
+    qreal previous = line.cursorToX(tail);
+    QVERIFY2(previous > line.cursorToX(0), "the sentence starts after its end");
+    for (qsizetype i = tail + 1; i < text.size(); ++i) {
+        const qreal x = line.cursorToX(i);
+        QVERIFY2(x > previous, qPrintable(QStringLiteral("character %1 is out of order").arg(i)));
+        previous = x;
+    }
 }
 
 void TestWindow::multiplication_data()
@@ -454,22 +525,17 @@ void TestWindow::multiplication_data()
                                         << "" << QStringList{};
     QTest::newRow("blanks only") << "  "
                                  << "2"
-                                 << "old"
-                                 << QStringList{"error: '  ' is not a valid integer value."};
+                                 << "old" << QStringList{NotAnInteger("  ")};
     // The field is read whole, as typed, and keeps its text.
-    QTest::newRow("text with a space named whole")
-        << "42 a"
-        << "1"
-        << "old" << QStringList{"error: '42 a' is not a valid integer value."};
-    QTest::newRow("first field read first")
-        << "a"
-        << "b"
-        << "old" << QStringList{"error: 'a' is not a valid integer value."};
+    QTest::newRow("text with a space named whole") << "42 a"
+                                                   << "1"
+                                                   << "old" << QStringList{NotAnInteger("42 a")};
+    QTest::newRow("first field read first") << "a"
+                                            << "b"
+                                            << "old" << QStringList{NotAnInteger("a")};
     QTest::newRow("out of range") << "2"
                                   << "2147483648"
-                                  << "old"
-                                  << QStringList{
-                                         "error: '2147483648' is not a valid integer value."};
+                                  << "old" << QStringList{NotAnInteger("2147483648")};
 }
 
 void TestWindow::multiplication()
@@ -533,10 +599,9 @@ void TestWindow::division_data()
     QTest::newRow("0 / 0") << "0"
                            << "0"
                            << "old" << QStringList{"error: Invalid floating point operation."};
-    QTest::newRow("decimal comma refused")
-        << "2,5"
-        << "1"
-        << "old" << QStringList{"error: '2,5' is not a valid integer value."};
+    QTest::newRow("decimal comma refused") << "2,5"
+                                           << "1"
+                                           << "old" << QStringList{NotAnInteger("2,5")};
 }
 
 void TestWindow::division()

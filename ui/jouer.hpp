@@ -1,10 +1,10 @@
 // The main window: the exercise row, the two calculators and their handlers.
 #pragma once
 
+#include "boxes.hpp"
 #include "exercise.hpp"
 #include "flow.hpp"
 #include "resultfield.hpp"
-#include "shell.hpp"
 
 #include <QWidget>
 

@@ -101,8 +101,8 @@ public:
     }
     void ShowError(std::string_view text) override
     {
-        const std::string shown = IsolateFieldText(std::string(text));
-        js_show_box(1, shown.data(), static_cast<int>(shown.size()));
+        const std::string copy(text);
+        js_show_box(1, copy.data(), static_cast<int>(copy.size()));
     }
     void Announce(std::string_view text) override
     {
@@ -116,22 +116,6 @@ public:
         return Taken(separator, length);
     }
     void Close() override { js_close(); }
-};
-
-// Hands out a test's scripted numbers in turn, from the first again once all are used.
-class ScriptedRandom final : public RandomSource
-{
-public:
-    explicit ScriptedRandom(std::vector<std::uint32_t> numbers) : m_numbers(std::move(numbers)) {}
-    std::uint32_t Below(std::uint32_t range) override
-    {
-        const std::uint32_t next = m_numbers[m_next++ % m_numbers.size()];
-        return next % range;
-    }
-
-private:
-    std::vector<std::uint32_t> m_numbers;
-    std::size_t m_next = 0;
 };
 
 WebWindow g_window;
@@ -158,7 +142,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quiborant_start(std::uint32_t seed, const c
     if (numbers.empty())
         random = std::make_unique<ClockRandom>(seed);
     else
-        random = std::make_unique<ScriptedRandom>(std::move(numbers));
+        random = std::make_unique<ScriptedRandom>(std::move(numbers),
+                                                  ScriptedRandom::WhenOut::StartAgain);
     g_flow = std::make_unique<Flow>(g_window, std::move(random));
 }
 

@@ -24,9 +24,9 @@ QString NameOf(QObject *object)
 // 2/3 x 5/7, then 1/3 x 5/4.
 std::unique_ptr<TFm> Form(RecordingDialogs &dialogs)
 {
-    auto form = std::make_unique<TFm>(
-        &dialogs,
-        std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1, 5, 1, 4, 1, 2, 0, 4}));
+    auto form =
+        std::make_unique<TFm>(&dialogs, std::make_unique<quiborant::ScriptedRandom>(
+                                            std::vector<std::uint32_t>{1, 5, 1, 4, 1, 2, 0, 4}));
     form->show();
     return form;
 }

@@ -2,15 +2,12 @@
 // under Node.js, in the web build: no test framework is compiled to WebAssembly.
 #pragma once
 
+// The test programs script the draw with the exercise library's ScriptedRandom.
 #include "exercise.hpp"
 
-#include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Counts and reports failed expectations; the program's exit status is the verdict.
 class Checks
@@ -39,26 +36,4 @@ public:
 private:
     int m_count = 0;
     int m_failures = 0;
-};
-
-// Hands out the scripted numbers in order and records the range asked for each.
-class ScriptedRandom final : public quiborant::RandomSource
-{
-public:
-    explicit ScriptedRandom(std::deque<std::uint32_t> numbers) : m_numbers(std::move(numbers)) {}
-
-    std::uint32_t Below(std::uint32_t range) override
-    {
-        ranges.push_back(range);
-        if (m_numbers.empty())
-            throw std::logic_error("the draw asked for more numbers than were scripted");
-        const std::uint32_t next = m_numbers.front();
-        m_numbers.pop_front();
-        return next;
-    }
-
-    std::vector<std::uint32_t> ranges;
-
-private:
-    std::deque<std::uint32_t> m_numbers;
 };

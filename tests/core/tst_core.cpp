@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace quiborant;
 
@@ -37,44 +40,77 @@ std::string Outcome(Call call)
 void ReadingNumbers(Checks &checks)
 {
     using namespace std::string_literals;
+    // Every text a field may hold, read as a whole: a value, or refused with the text quoted.
     const struct
     {
+        const char *row;
         std::string text;
-        std::string outcome;
+        std::optional<std::int32_t> value;
     } rows[] = {
-        {"12", "12"},
-        {"  12", "12"},
-        {"12 ", "'12 ' is not a valid integer value"},
-        {"", "'' is not a valid integer value"},
-        {"   ", "'   ' is not a valid integer value"},
-        {"\t1", "'\t1' is not a valid integer value"},
-        {"+7", "7"},
-        {"-0", "0"},
-        {"007", "7"},
-        {"-", "'-' is not a valid integer value"},
-        {"1,5", "'1,5' is not a valid integer value"},
-        {"2147483647", "2147483647"},
-        {"2147483648", "'2147483648' is not a valid integer value"},
-        {"-2147483648", "-2147483648"},
-        {"-2147483649", "'-2147483649' is not a valid integer value"},
-        {"99999999999999999999", "'99999999999999999999' is not a valid integer value"},
-        {"$ff", "255"},
-        {"0x10", "16"},
-        {"XaB", "171"},
-        {"$FFFFFFFF", "-1"},
-        {"$80000000", "-2147483648"},
-        {"$100000000", "'$100000000' is not a valid integer value"},
-        {"-$1", "'-$1' is not a valid integer value"},
-        {"0x", "'0x' is not a valid integer value"},
-        {"1\0"s
+        {"12", "12", 12},
+        {"leading spaces", "  12", 12},
+        {"plus sign", "+7", 7},
+        {"minus zero", "-0", 0},
+        {"leading zeros", "007", 7},
+        {"zero", "0", 0},
+        {"negative", "-21", -21},
+        {"largest", "2147483647", kLargest},
+        {"smallest", "-2147483648", kSmallest},
+        {"many leading zeros", "000000000002147483647", kLargest},
+        {"dollar hex", "$ff", 255},
+        {"0x hex", "0x10", 16},
+        {"0X hex", "0X1f", 31},
+        {"x hex", "xA", 10},
+        {"X hex", "XaB", 171},
+        {"hex pattern all ones", "$FFFFFFFF", -1},
+        {"hex pattern sign bit", "$80000000", kSmallest},
+        {"hex leading zeros", "$000000000FFFFFFFF", -1},
+        {"spaces before hex", "  $10", 16},
+        {"empty", "", {}},
+        {"spaces only", "   ", {}},
+        {"trailing space", "12 ", {}},
+        {"tab before", "\t12", {}},
+        {"tab before a digit", "\t1", {}},
+        {"lone minus", "-", {}},
+        {"lone plus", "+", {}},
+        {"decimal comma", "1,5", {}},
+        {"decimal point", "1.5", {}},
+        {"one above the largest", "2147483648", {}},
+        {"one below the smallest", "-2147483649", {}},
+        {"far too large", "99999999999999999999", {}},
+        {"far far too large", "99999999999999999999999999", {}},
+        {"letters", "abc", {}},
+        {"digits then letter", "12a", {}},
+        {"double sign", "--1", {}},
+        {"sign before hex", "-$10", {}},
+        {"sign before a short hex", "-$1", {}},
+        {"sign before 0x", "-0x10", {}},
+        {"lone dollar", "$", {}},
+        {"lone 0x", "0x", {}},
+        {"hex above 32 bits", "$100000000", {}},
+        {"bad hex digit", "$fg", {}},
+        {"space after sign", "- 1", {}},
+        {"accented", "\xC3\xA9", {}},
+        {"space inside", "1 2", {}},
+        {"pasted NUL",
+         "1\0"s
          "2",
-         "'1\0"s
-         "2' is not a valid integer value"},
-        {"\xC3\xA9", "'\xC3\xA9' is not a valid integer value"},
+         {}},
+        {"pasted NUL, tab and newline", "1\0\t2\n"s, {}},
     };
-    for (const auto &row : rows)
-        checks.Expect("ReadInt \"" + row.text + "\"",
-                      Outcome([&] { return IntToStr(ReadInt(row.text)); }), row.outcome);
+    for (const auto &row : rows) {
+        std::string outcome;
+        try {
+            outcome = IntToStr(ReadInt(row.text));
+        } catch (const EConvertError &error) {
+            outcome = error.Message();
+        } catch (const Exception &error) {
+            outcome = "another error: " + error.Message();
+        }
+        checks.Expect(std::string("ReadInt, ") + row.row, outcome,
+                      row.value ? IntToStr(*row.value)
+                                : "'" + row.text + "' is not a valid integer value");
+    }
 
     const struct
     {
@@ -378,7 +414,7 @@ void Draw(Checks &checks)
     ExerciseState state;
     DrawExercise(state, random);
     std::string ranges;
-    for (const std::uint32_t range : random.ranges)
+    for (const std::uint32_t range : random.Ranges())
         ranges += IntToStr(range) + " ";
     checks.Expect("draw from a script", Fractions(state), "1/2 x 5/3");
     checks.Expect("ranges the draw asks for", ranges, "18 18 19 19 19 19 19 ");
@@ -394,6 +430,54 @@ void Draw(Checks &checks)
                && state.num2 % state.den1 != 0;
     }
     checks.Expect("2000 clock-seeded draws keep the constraints, last " + Fractions(state), kept);
+}
+
+// The scripted source: each number modulo the range asked for, then a throw or the first again.
+void Scripted(Checks &checks)
+{
+    const auto draws = [](ScriptedRandom &random, const std::vector<std::uint32_t> &ranges) {
+        std::string drawn;
+        for (const std::uint32_t range : ranges) {
+            try {
+                drawn += IntToStr(random.Below(range)) + " ";
+            } catch (const std::logic_error &error) {
+                drawn += std::string("[") + error.what() + "] ";
+            }
+        }
+        return drawn;
+    };
+    const std::string out = "[" + std::string(ScriptedRandom::kExhausted) + "] ";
+    using When = ScriptedRandom::WhenOut;
+    const struct
+    {
+        const char *row;
+        std::vector<std::uint32_t> numbers;
+        When when;
+        std::vector<std::uint32_t> ranges;
+        std::string drawn;
+    } rows[] = {
+        {"in order, then a throw", {3, 0, 17}, When::Throw, {18, 19, 18, 19}, "3 0 17 " + out},
+        {"a throw again", {1}, When::Throw, {5, 5, 5}, "1 " + out + out},
+        {"nothing scripted", {}, When::Throw, {18}, out},
+        {"modulo the range", {20, 4294967295u}, When::Throw, {18, 19}, "2 5 "},
+        {"from the first again",
+         {1, 5, 40},
+         When::StartAgain,
+         {18, 18, 19, 19, 19, 19, 19},
+         "1 5 2 1 5 2 1 "},
+        {"nothing to start again from", {}, When::StartAgain, {18}, out},
+    };
+    for (const auto &row : rows) {
+        ScriptedRandom random(row.numbers, row.when);
+        checks.Expect(std::string("scripted: ") + row.row, draws(random, row.ranges), row.drawn);
+        checks.Expect(std::string("scripted ranges: ") + row.row, random.Ranges() == row.ranges);
+    }
+    ScriptedRandom random({7, 8});
+    checks.Expect("not exhausted before the last number", !random.Exhausted());
+    random.Below(10);
+    checks.Expect("not exhausted after the first of two", !random.Exhausted());
+    random.Below(10);
+    checks.Expect("exhausted after the last number", random.Exhausted());
 }
 
 // Whole-range pairs, and pairs with a small dividend or divisor, where the quotients' digits
@@ -453,5 +537,6 @@ int main(int argc, char **argv)
     ReferenceQuotients(checks);
     Exercise(checks);
     Draw(checks);
+    Scripted(checks);
     return checks.Result("tst_core");
 }

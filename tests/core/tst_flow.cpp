@@ -71,6 +71,7 @@ public:
     {
         boxShown = true;
         Log("error: " + std::string(text));
+        errors.emplace_back(text);
         if (errorBoxFails)
             throw std::runtime_error("no error box");
     }
@@ -136,6 +137,8 @@ public:
     std::optional<Control> focus;
     std::string separator = ",";
     bool errorBoxFails = false;
+    // Every error box's text, whole: the log is cut at line breaks.
+    std::vector<std::string> errors;
 
     // Every read a handler made after its first box: a window may hold what follows a box until
     // it is closed, so a handler reads all it needs first.
@@ -160,6 +163,12 @@ std::string Lines(std::initializer_list<std::string_view> lines)
     for (const std::string_view line : lines)
         text += std::string(line) + "\n";
     return text;
+}
+
+// The error box of a conversion: the field text between isolates.
+std::string NotAnInteger(std::string_view typed)
+{
+    return "error: '\u2068" + std::string(typed) + "\u2069' is not a valid integer value.";
 }
 
 // The controls a learner sees, in creation order: those that show whatever the stage, the
@@ -187,7 +196,7 @@ struct Fixture
 {
     RecordingWindow window;
     Flow flow{window,
-              std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1, 5, 1, 4, 0, 0, 0, 0})};
+              std::make_unique<ScriptedRandom>(std::vector<std::uint32_t>{1, 5, 1, 4, 0, 0, 0, 0})};
 
     void Click(Control control) { window.Click(flow, control); }
 
@@ -423,11 +432,11 @@ void Errors(Checks &checks)
     {
         const char *row;
         const char *edit1, *edit2;
-        const char *said;
+        std::string said;
     } products[] = {
-        {"empty denominator, read first", "x", "", "error: '' is not a valid integer value."},
-        {"wrong numerator", "1,5", "21", "error: '1,5' is not a valid integer value."},
-        {"markup stays text", "<b>1</b>", "21", "error: '<b>1</b>' is not a valid integer value."},
+        {"empty denominator, read first", "x", "", NotAnInteger("")},
+        {"wrong numerator", "1,5", "21", NotAnInteger("1,5")},
+        {"markup stays text", "<b>1</b>", "21", NotAnInteger("<b>1</b>")},
         {"0/0 is the product", "0", "0", "message: Non, calcul à revoir."},
         {"both terms negated", "-10", "-21", "message: Bonne réponse !"},
     };
@@ -460,7 +469,7 @@ void Errors(Checks &checks)
         f.window.Check(Control::nomore);
         f.Click(Control::nomore);
         checks.Expect("\"nomore\" then names the wrong denominator", f.window.TakeSaid(),
-                      Lines({"error: 'y' is not a valid integer value."}));
+                      Lines({NotAnInteger("y")}));
     }
     {
         // A wrong product denominator is not read when the numerators already fail.
@@ -477,7 +486,7 @@ void Errors(Checks &checks)
         f.window.Type(Control::Edit4, "21");
         f.Click(Control::valid);
         checks.Expect("smaller numerator: Edit2 read and reported", f.window.TakeSaid(),
-                      Lines({"error: 'wrong' is not a valid integer value."}));
+                      Lines({NotAnInteger("wrong")}));
     }
     {
         Fixture f;
@@ -502,7 +511,7 @@ void Errors(Checks &checks)
     {
         // Any error reaches the error box, and none leaves the flow, even when the box fails.
         RecordingWindow window;
-        Flow flow(window, std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{1}));
+        Flow flow(window, std::make_unique<ScriptedRandom>(std::vector<std::uint32_t>{1}));
         window.Click(flow, Control::Button1);
         checks.Expect("a failing random source", window.TakeSaid(),
                       Lines({"error: the draw asked for more numbers than were scripted."}));
@@ -510,8 +519,7 @@ void Errors(Checks &checks)
         window.Type(Control::Edit9, "x");
         window.Type(Control::Edit10, "2");
         window.Click(flow, Control::Button3);
-        checks.Expect("a failing error box", window.TakeSaid(),
-                      Lines({"error: 'x' is not a valid integer value."}));
+        checks.Expect("a failing error box", window.TakeSaid(), Lines({NotAnInteger("x")}));
     }
     {
         // A radio button's handler that finds it unchecked does nothing.
@@ -608,6 +616,64 @@ void Dispatch(Checks &checks)
     checks.Expect("Button2 closes", f.window.TakeLog().ends_with("close\n"));
 }
 
+// Whatever a field holds, the error box quotes it whole, between isolates, so that no direction
+// mark or right-to-left text in it reorders the sentence around it; each pop of an isolate it
+// holds gets one more level, so that it cannot close the quote's isolate early.
+void Isolation(Checks &checks)
+{
+    const std::string tail = "' is not a valid integer value.";
+    const struct
+    {
+        const char *row;
+        std::string typed, said;
+    } rows[] = {
+        {"bold tags", "<b>1</b>", NotAnInteger("<b>1</b>")},
+        {"an entity", "&lt;3", NotAnInteger("&lt;3")},
+        {"a picture", "<img src=\"x.png\">", NotAnInteger("<img src=\"x.png\">")},
+        {"a link to a system file", "<a href=\"file:///etc/passwd\">lien</a>",
+         NotAnInteger("<a href=\"file:///etc/passwd\">lien</a>")},
+        {"a paragraph", "<p align=right>12</p>", NotAnInteger("<p align=right>12</p>")},
+        {"60 digits", std::string(60, '7'), NotAnInteger(std::string(60, '7'))},
+        {"lines", "1\n2\n3", NotAnInteger("1\n2\n3")},
+        {"right-to-left override", "\u202Eabc", NotAnInteger("\u202Eabc")},
+        {"right-to-left embedding", "\u202Babc", NotAnInteger("\u202Babc")},
+        {"Hebrew", "שלום", NotAnInteger("שלום")},
+        {"right-to-left mark", "\u200F12", NotAnInteger("\u200F12")},
+        {"Arabic digits", "١٢", NotAnInteger("١٢")},
+        {"an isolate typed whole", "\u2068x\u2069", "error: '\u2068\u2068x\u2069\u2069" + tail},
+        {"a stray pop of an isolate", "\u2069\u202Ex",
+         "error: '\u2068\u2068\u2069\u202Ex\u2069" + tail},
+        {"two stray pops", "\u2069\u2069", "error: '\u2068\u2068\u2068\u2069\u2069\u2069" + tail},
+        {"an isolate left open", "\u2068x", "error: '\u2068\u2068x\u2069\u2069" + tail},
+        {"left-to-right and right-to-left isolates left open", "\u2066a\u2067b",
+         "error: '\u2068\u2066a\u2067b\u2069\u2069\u2069" + tail},
+        {"a pop before an isolate", "\u2069\u2068",
+         "error: '\u2068\u2068\u2069\u2068\u2069\u2069" + tail},
+    };
+    for (const auto &row : rows) {
+        Fixture f;
+        f.window.Type(Control::Edit9, row.typed);
+        f.window.Type(Control::Edit10, "2");
+        f.Click(Control::Button3);
+        checks.Expect(std::string("isolated: ") + row.row,
+                      f.window.errors.size() == 1 ? "error: " + f.window.errors[0] : "no one error",
+                      row.said);
+    }
+    // The longest texts a field holds, with and without spaces, quoted whole.
+    std::string spaced;
+    for (int i = 0; i < 10922; ++i)
+        spaced += "12 ";
+    for (const std::string &typed : {std::string(32767, '9'), spaced + "1"}) {
+        Fixture f;
+        f.window.Type(Control::Edit12, typed);
+        f.window.Type(Control::Edit13, "2");
+        f.Click(Control::Button4);
+        checks.Expect("isolated: the longest field text of " + typed.substr(0, 3) + "...",
+                      f.window.errors.size() == 1
+                          && "error: " + f.window.errors[0] == NotAnInteger(typed));
+    }
+}
+
 } // namespace
 
 int main()
@@ -620,5 +686,6 @@ int main()
     EnterRouting(checks);
     Dispatch(checks);
     checks.Expect("no handler reads after its first box", RecordingWindow::readsAfterABox, "");
+    Isolation(checks);
     return checks.Result("tst_flow");
 }

@@ -77,7 +77,7 @@ ODD = ["", " ", "   ", "-", "+", "--1", "+-2", "$", "0x", "x", "X", "$ff", "xG",
        "4294967296", "65536", "-65536", "1 2", "12 ", " 12", "ÿ", "漢",
        "<b>1</b>", "&lt;3", "<img src=x onerror=\"document.title='pwned'\">",
        "<a href=\"file:///etc/passwd\">lien</a>", "\u202eabc", "שלום",
-       "\u200f12", "\u2069\u202e1", "١٢"]
+       "\u200f12", "\u2069\u202e1", "١٢", "\u2068x", "\u2067שלום"]
 
 
 class Learner:
@@ -420,8 +420,9 @@ class Learner:
             model.new_exercise((n1, d1, n2, d2))
             self.roll_factor()
             self.divisor = 0
-        if boxes != model.boxes:
-            problems.append(f"boxes {boxes!r} instead of {model.boxes!r}")
+        box_problem = model.box_problem(boxes)
+        if box_problem:
+            problems.append(f"{box_problem}: boxes {boxes!r} instead of {model.boxes!r}")
         self.last_boxes = boxes
         model.boxes = []
         if state["shown"] != model.shown():

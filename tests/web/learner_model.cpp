@@ -12,8 +12,9 @@
 //   value FIELD               the field's value, no box recorded        -> the value, or null
 //   state                     {"stage": ..., "shown": [...], "text": {FIELD: HEX, ...},
 //                              "draw": [...], "more": ..., "nomore": ..., "boxes": [HEX, ...]}
-//                             the boxes being those expected since the last "state", as the
-//                             page shows them
+//                             the boxes being those expected since the last "state"
+//   box SHOWN EXPECTED        a box the page showed against one expected (both HEX)
+//                                                                     -> ok, or wrong: what is
 // A command it does not know is answered "error: " and the line.
 #include "learner_model.hpp"
 
@@ -176,7 +177,7 @@ std::string State(learner::Model &model)
     json += ", \"boxes\": [";
     comma = "";
     for (const std::string &box : model.boxes) {
-        json += comma + Quoted(Hex(learner::ShownInBox(box)));
+        json += comma + Quoted(Hex(box));
         comma = ", ";
     }
     model.boxes.clear();
@@ -195,6 +196,18 @@ std::string Answer(learner::Model &model, const std::string &line)
     }
     if (command == "state")
         return State(model);
+    if (command == "box") {
+        // Either text may be empty: the two are split at the one space between them.
+        const std::string both = line.size() > 4 ? line.substr(4) : "";
+        const std::size_t space = both.find(' ');
+        const auto shown = FromHex(both.substr(0, space));
+        const auto expected =
+            space == std::string::npos ? std::nullopt : FromHex(both.substr(space + 1));
+        if (shown && expected) {
+            const std::string problem = learner::BoxProblem(*shown, *expected);
+            return problem.empty() ? "ok" : "wrong: " + problem;
+        }
+    }
     if (command == "press") {
         std::string control;
         if (words >> control) {

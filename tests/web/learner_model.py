@@ -29,8 +29,8 @@ class Texts(dict):
 class Model:
     """What the learner should see after each action: the stage, the controls shown, the fields'
     texts, the drawn fractions, the radio buttons (more, nomore) and the boxes expected since they
-    were last compared, as the page shows them. The draw and "Quitter" are the page's to make:
-    pressing Button1 or Button2 only sets draw_pending or reload_pending, and the learner, once it
+    were last compared (box_problem judges the page's boxes by them). The draw and "Quitter" are
+    the page's to make: pressing Button1 or Button2 only sets draw_pending or reload_pending, and the learner, once it
     has read the page, calls new_exercise or start."""
 
     def __init__(self, node, program, separator, **options):
@@ -91,6 +91,17 @@ class Model:
         else:
             self.ask("press " + control)
             self.sync()
+
+    def box_problem(self, shown):
+        """What is wrong with the boxes the page showed, against those expected; None when
+        nothing is."""
+        if len(shown) != len(self.boxes):
+            return "not as many boxes"
+        for seen, expected in zip(shown, self.boxes):
+            answer = self.ask(f"box {seen.encode('utf-8').hex()} {expected.encode('utf-8').hex()}")
+            if answer != "ok":
+                return answer
+        return None
 
     def close(self):
         """Ends the model's input, and the model; the exit status."""

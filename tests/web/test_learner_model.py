@@ -44,7 +44,7 @@ class LearnerModelTest(unittest.TestCase):
                     model.sync()
                     self.assertEqual(model.text["Edit9"], text)
 
-    def test_conversion_error_names_the_text_as_the_page_shows_it(self):
+    def test_conversion_error_names_the_text(self):
         model = self.open()
         model.text["Edit10"] = "2"
         for text in ODD_TEXTS[1:-1]:
@@ -52,17 +52,62 @@ class LearnerModelTest(unittest.TestCase):
                 model.text["Edit9"] = text
                 model.boxes = []
                 model.press("Button3")
-                levels = 1 + text.count("\u2069")
-                self.assertEqual(model.boxes, ["error: '" + "\u2068" * levels + text
-                                               + "\u2069" * levels
-                                               + "' is not a valid integer value."])
+                self.assertEqual(model.boxes,
+                                 ["error: '" + text + "' is not a valid integer value."])
 
     def test_boxes_are_told_once(self):
         model = self.open()
         model.press("valid")  # at the start: the product's empty denominator first
-        self.assertEqual(model.boxes, ["error: '\u2068\u2069' is not a valid integer value."])
+        self.assertEqual(model.boxes, ["error: '' is not a valid integer value."])
         model.sync()
-        self.assertEqual(model.boxes, ["error: '\u2068\u2069' is not a valid integer value."])
+        self.assertEqual(model.boxes, ["error: '' is not a valid integer value."])
+
+    def test_boxes_judged(self):
+        """A conversion error's box passes with the typed text intact between isolates that
+        balance, and the sentence whole after it; any other box only as it is."""
+        model = self.open()
+        O, C = "\u2068", "\u2069"
+        tail = "' is not a valid integer value."
+        rows = [  # typed, shown (after "error: '"), what is wrong or None
+            ("12a", O + "12a" + C + tail, None),
+            ("12a", O + O + "12a" + C + C + tail, None),
+            ("", O + C + tail, None),
+            (C + "\u202e1", O + O + C + "\u202e1" + C + tail, None),
+            (O + "x" + C, O + O + "x" + C + C + tail, None),
+            (O + "x", O + O + "x" + C + C + tail, None),
+            ("\u2067x", O + "\u2067x" + C + C + tail, None),
+            (C + "\u202e1", O + O + C + "\u202e1" + C + C + tail, "before the quote ends"),
+            ("\u2067x", O + "\u2067x" + C + tail, "left open"),
+            ("12a", "12a" + tail, "intact"),
+            ("12a", O + "12a" + tail, "intact"),
+            ("12a", O + "12" + C + "a" + tail, "intact"),
+            ("12a", O + "12b" + C + tail, "intact"),
+            ("12a", O + O + "12a" + C + tail, "left open"),
+            (C + "\u202e1", O + C + "\u202e1" + C + tail, "before the quote ends"),
+            (O + "x", O + O + "x" + C + tail, "left open"),
+            (C + O, O + C + O + C + tail, "before the quote ends"),
+            ("12a", O + "12a" + C + "' is not a valid integer value", "sentence"),
+            ("12a", O + "12a" + C + "' is a valid integer value.", "sentence"),
+        ]
+        for typed, shown, wrong in rows:
+            with self.subTest(typed=typed, shown=shown):
+                model.boxes = ["error: '" + typed + tail]
+                problem = model.box_problem(["error: '" + shown])
+                if wrong is None:
+                    self.assertIsNone(problem)
+                else:
+                    self.assertIn(wrong, problem or "")
+        for shown, expected, right in (("Bonne réponse !", "Bonne réponse !", True),
+                                       ("Bonne réponse", "Bonne réponse !", False),
+                                       ("error: Division by zero.", "error: Division by zero.",
+                                        True),
+                                       ("error: " + O + "Division by zero." + C,
+                                        "error: Division by zero.", False)):
+            with self.subTest(shown=shown):
+                model.boxes = [expected]
+                self.assertEqual(model.box_problem([shown]) is None, right)
+        model.boxes = ["Bonne réponse !"]
+        self.assertEqual(model.box_problem([]), "not as many boxes")
 
     def test_an_exercise(self):
         model = self.open()

@@ -1,7 +1,5 @@
 // The message box and the error box as the learner sees them, and the application title.
-#include "shell.hpp"
-
-#include "flow.hpp"
+#include "boxes.hpp"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,8 +11,6 @@
 #include <QWindow>
 
 #include <utility>
-
-using namespace quiborant;
 
 namespace {
 
@@ -91,25 +87,22 @@ void MessageBoxes::ShowError(const QString &text)
 std::unique_ptr<QMessageBox> MakeBox(QWidget *parent, const QString &title, BoxKind kind,
                                      const QString &text)
 {
-    const QString shown = kind == BoxKind::Error
-                              ? QString::fromStdString(IsolateFieldText(text.toStdString()))
-                              : text;
     auto box =
         std::make_unique<Box>(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                               title, QString(), QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
-    box->setText(shown);
+    box->setText(text);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     box->setWindowModality(Qt::ApplicationModal);
 
     auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (label && screen && !FitsInLabel(label->fontMetrics(), shown, screen->availableGeometry())) {
+    if (label && screen && !FitsInLabel(label->fontMetrics(), text, screen->availableGeometry())) {
         const QRect area = screen->availableGeometry();
         auto *view = new QPlainTextEdit(box.get());
         view->setObjectName(QStringLiteral("quiborant_msgbox_text"));
-        view->setPlainText(shown);
+        view->setPlainText(text);
         view->setReadOnly(true);
         view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         view->setAccessibleName(QStringLiteral("Texte du message"));

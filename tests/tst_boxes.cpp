@@ -1,8 +1,8 @@
 // The application title, the error box's text, the guard around handlers, and the real boxes.
+#include "boxes.hpp"
 #include "errors.hpp"
 #include "fakes.hpp"
 #include "flow.hpp"
-#include "shell.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
@@ -52,11 +51,7 @@ void CloseNextBox(SeenBox &seen, int key)
 
 const QChar kIsolate(0x2068), kPopIsolate(0x2069);
 
-QString NotAnInteger(const QString &typed)
-{
-    return QStringLiteral("'") + typed + "' is not a valid integer value.";
-}
-
+// A conversion error's text as the flow gives it to the box.
 QString Isolated(const QString &typed)
 {
     return QStringLiteral("'") + kIsolate + typed + kPopIsolate + "' is not a valid integer value.";
@@ -109,7 +104,7 @@ private:
 
 } // namespace
 
-class TestShell : public QObject
+class TestBoxes : public QObject
 {
     Q_OBJECT
 
@@ -126,11 +121,9 @@ private slots:
     void errorBox();
     void boxShowsItsTextAsWritten_data();
     void boxShowsItsTextAsWritten();
-    void boxReadsInOrder_data();
-    void boxReadsInOrder();
 };
 
-void TestShell::applicationTitle_data()
+void TestBoxes::applicationTitle_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
@@ -146,14 +139,14 @@ void TestShell::applicationTitle_data()
                                                 << "";
 }
 
-void TestShell::applicationTitle()
+void TestBoxes::applicationTitle()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(ApplicationTitle(path), title);
 }
 
-void TestShell::errorBoxText_data()
+void TestBoxes::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -171,23 +164,23 @@ void TestShell::errorBoxText_data()
                            << "";
 }
 
-void TestShell::errorBoxText()
+void TestBoxes::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
 }
 
-void TestShell::guardReportsEveryError_data()
+void TestBoxes::guardReportsEveryError_data()
 {
     QTest::addColumn<std::function<void()>>("handler");
     QTest::addColumn<QString>("shown");
     QTest::newRow("conversion") << std::function<void()>([] { throw EConvertError(""); })
-                                << "error: '' is not a valid integer value.";
+                                << "error: " + Isolated("");
     // A pasted text can hold a NUL: the box names the whole text, not what comes before it.
     QTest::newRow("conversion of a text holding a NUL")
         << std::function<void()>([] { throw EConvertError(std::string("1\0 2", 4)); })
-        << "error: '" + QString::fromUtf8("1\0 2", 4) + "' is not a valid integer value.";
+        << "error: " + Isolated(QString::fromUtf8("1\0 2", 4));
     QTest::newRow("division by zero")
         << std::function<void()>([] { throw EDivByZero(); }) << "error: Division by zero.";
     QTest::newRow("other standard error")
@@ -196,7 +189,7 @@ void TestShell::guardReportsEveryError_data()
         << std::function<void()>([] { throw 42; }) << "error: Unknown error.";
 }
 
-void TestShell::guardReportsEveryError()
+void TestBoxes::guardReportsEveryError()
 {
     QFETCH(std::function<void()>, handler);
     QFETCH(QString, shown);
@@ -205,7 +198,7 @@ void TestShell::guardReportsEveryError()
     QCOMPARE(window.dialogs.shown, QStringList{shown});
 }
 
-void TestShell::guardKeepsWhatTheHandlerChanged()
+void TestBoxes::guardKeepsWhatTheHandlerChanged()
 {
     BoxesOnly window;
     int steps = 0;
@@ -218,14 +211,14 @@ void TestShell::guardKeepsWhatTheHandlerChanged()
     QCOMPARE(window.dialogs.shown.size(), 1);
 }
 
-void TestShell::messageBox_data()
+void TestBoxes::messageBox_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Enter presses OK") << int(Qt::Key_Return);
     QTest::newRow("Esc presses OK") << int(Qt::Key_Escape);
 }
 
-void TestShell::messageBox()
+void TestBoxes::messageBox()
 {
     QFETCH(int, key);
     QWidget window;
@@ -247,14 +240,14 @@ void TestShell::messageBox()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestShell::errorBox()
+void TestBoxes::errorBox()
 {
     QWidget window;
     window.show();
     MessageBoxes boxes(&window, QStringLiteral("quiborant"));
     SeenBox seen;
     CloseNextBox(seen, Qt::Key_Return);
-    boxes.ShowError(QString::fromStdString(ErrorBoxText(EConvertError("abc").Message())));
+    boxes.ShowError(Isolated(QStringLiteral("abc")));
     QCOMPARE(seen.title, QStringLiteral("quiborant"));
     QCOMPARE(seen.text, Isolated(QStringLiteral("abc")));
     QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -262,16 +255,15 @@ void TestShell::errorBox()
     QVERIFY(seen.modal);
 }
 
-// Whatever a field holds, the box shows those characters: no markup, no link, no picture, and
-// all of it, inside the screen with its "OK" in reach, centred.
-void TestShell::boxShowsItsTextAsWritten_data()
+// Whatever a field holds, the box shows those characters as it is given them: no markup, no
+// link, no picture, and all of it, inside the screen with its "OK" in reach, centred.
+void TestBoxes::boxShowsItsTextAsWritten_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
     const int error = int(BoxKind::Error);
     const auto row = [&](const char *name, const QString &typed) {
-        QTest::newRow(name) << error << NotAnInteger(typed) << Isolated(typed);
+        QTest::newRow(name) << error << Isolated(typed);
     };
     row("bold tags", "<b>1</b>");
     row("an entity", "&lt;3");
@@ -283,17 +275,14 @@ void TestShell::boxShowsItsTextAsWritten_data()
     row("the longest field text, without spaces", QString(32767, '9'));
     row("lines", "1\n2\n3");
     QTest::newRow("message with markup characters")
-        << int(BoxKind::Message) << "Non, calcul à revoir. <i>x</i>"
-        << "Non, calcul à revoir. <i>x</i>";
-    QTest::newRow("error without a field text") << error << "Division by zero."
-                                                << "Division by zero.";
+        << int(BoxKind::Message) << "Non, calcul à revoir. <i>x</i>";
+    QTest::newRow("error without a field text") << error << "Division by zero.";
 }
 
-void TestShell::boxShowsItsTextAsWritten()
+void TestBoxes::boxShowsItsTextAsWritten()
 {
     QFETCH(int, kind);
     QFETCH(QString, text);
-    QFETCH(QString, shown);
     QWidget window;
     window.show();
     const std::unique_ptr<QMessageBox> box =
@@ -304,7 +293,7 @@ void TestShell::boxShowsItsTextAsWritten()
     QCOMPARE(box->textFormat(), Qt::PlainText);
     QWidget *textPart = TextOf(*box);
     QVERIFY(textPart && textPart->isVisible());
-    QCOMPARE(Shown(textPart), shown);
+    QCOMPARE(Shown(textPart), text);
     if (auto *label = qobject_cast<QLabel *>(textPart)) {
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(label->pixmap().isNull());
@@ -329,48 +318,5 @@ void TestShell::boxShowsItsTextAsWritten()
     box->close();
 }
 
-// A field text in another writing direction, or holding direction marks, stays inside its
-// quotes: the sentence around it reads left to right, in order.
-void TestShell::boxReadsInOrder_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::newRow("right-to-left override") << QString(QChar(0x202E)) + "abc";
-    QTest::newRow("right-to-left embedding") << QString(QChar(0x202B)) + "abc";
-    QTest::newRow("Hebrew") << QStringLiteral("שלום");
-    QTest::newRow("right-to-left mark") << QString(QChar(0x200F)) + "12";
-    QTest::newRow("Arabic digits") << QStringLiteral("١٢");
-    QTest::newRow("a stray pop of an isolate") << QString(QChar(0x2069)) + QChar(0x202E) + "x";
-}
-
-void TestShell::boxReadsInOrder()
-{
-    QFETCH(QString, typed);
-    QWidget window;
-    window.show();
-    const std::unique_ptr<QMessageBox> box =
-        MakeBox(&window, QStringLiteral("quiborant"), BoxKind::Error, NotAnInteger(typed));
-    auto *label = qobject_cast<QLabel *>(TextOf(*box));
-    QVERIFY(label);
-    const QString text = label->text();
-    if (!typed.contains(kPopIsolate))
-        QCOMPARE(text, Isolated(typed));
-
-    // Where each character of the sentence after the field text is drawn.
-    QTextLayout layout(text, label->font());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(100000);
-    layout.endLayout();
-    const qsizetype tail = text.lastIndexOf(QStringLiteral("' is not"));
-    QVERIFY(tail > 0);
-    qreal previous = line.cursorToX(tail);
-    QVERIFY2(previous > line.cursorToX(0), "the sentence starts after its end");
-    for (qsizetype i = tail + 1; i < text.size(); ++i) {
-        const qreal x = line.cursorToX(i);
-        QVERIFY2(x > previous, qPrintable(QStringLiteral("character %1 is out of order").arg(i)));
-        previous = x;
-    }
-}
-
-QTEST_MAIN(TestShell)
-#include "tst_shell.moc"
+QTEST_MAIN(TestBoxes)
+#include "tst_boxes.moc"

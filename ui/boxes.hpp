@@ -38,10 +38,9 @@ QMargins ExpectedFrame(const QWidget *window);
 
 enum class BoxKind { Message, Error };
 
-// A box as the learner sees it, made but not shown: the text is plain text, never markup; in an
-// error, the field text it quotes is isolated from the sentence, so that right-to-left text
-// cannot reorder it; a text too long for the screen scrolls inside the box. Once shown, the box
-// fits the screen's free area and is centred on it.
+// A box as the learner sees it, made but not shown: the text is shown as given, as plain text,
+// never markup; a text too long for the screen scrolls inside the box. Once shown, the box fits
+// the screen's free area and is centred on it.
 std::unique_ptr<QMessageBox> MakeBox(QWidget *parent, const QString &title, BoxKind kind,
                                      const QString &text);
 
