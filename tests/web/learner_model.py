@@ -30,8 +30,8 @@ class Model:
     """What the learner should see after each action: the stage, the controls shown, the fields'
     texts, the drawn fractions, the radio buttons (more, nomore) and the boxes expected since they
     were last compared (box_problem judges the page's boxes by them). The draw and "Quitter" are
-    the page's to make: pressing Button1 or Button2 only sets draw_pending or reload_pending, and the learner, once it
-    has read the page, calls new_exercise or start."""
+    the page's to make: pressing Button1 or Button2 only sets draw_pending or reload_pending, and
+    the learner, once it has read the page, calls new_exercise or start."""
 
     def __init__(self, node, program, separator, **options):
         self.process = subprocess.Popen([node, program], stdin=subprocess.PIPE,
