@@ -1,7 +1,8 @@
-# Writes the page whole: its markup with the web font, the icon and the WebAssembly module as
-# base64, and the module's script, so the page needs no other file.
+# Writes the page whole: its markup, written from the window's table, with the web font, the icon
+# and the WebAssembly module as base64, and the module's script, so the page needs no other file.
 #   cmake -DTEMPLATE=shell.html -DFONT=font.woff2 -DICON=icon.png -DWASM=module.wasm
-#         -DSCRIPT=module.js -DOUTPUT=page.html -P embed.cmake
+#         -DSCRIPT=module.js -DNODE=node -DMARKUP=quiborant-markup.js -DOUTPUT=page.html
+#         -P embed.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(part FONT ICON WASM)
   execute_process(COMMAND base64 -w0 ${${part}} OUTPUT_VARIABLE ${part}_BASE64
@@ -10,20 +11,42 @@ foreach(part FONT ICON WASM)
     message(FATAL_ERROR "base64 could not read ${${part}}")
   endif()
 endforeach()
+foreach(what markup sizes)
+  execute_process(COMMAND ${NODE} ${MARKUP} ${what} OUTPUT_VARIABLE ${what}
+                  ERROR_VARIABLE error RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${MARKUP} could not write the page's ${what}: ${error}")
+  endif()
+endforeach()
 file(READ ${SCRIPT} script)
-string(FIND "${script}" "</script" closing)
+string(TOLOWER "${script}" lower)
+string(FIND "${lower}" "</script" closing)
 if(NOT closing EQUAL -1)
   message(FATAL_ERROR "${SCRIPT} holds \"</script\": it cannot go inside the page as it is")
 endif()
 file(READ ${TEMPLATE} page)
-foreach(placeholder FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT)
-  string(FIND "${page}" "@${placeholder}@" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${TEMPLATE} has no @${placeholder}@")
+# Each placeholder once, and none the page does not fill.
+set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES)
+string(REGEX MATCHALL "@[A-Z0-9_]+@" found "${page}")
+foreach(placeholder IN LISTS found)
+  string(REGEX REPLACE "^@(.*)@$" "\\1" name "${placeholder}")
+  if(NOT name IN_LIST placeholders)
+    message(FATAL_ERROR "${TEMPLATE} has ${placeholder}, which nothing fills")
   endif()
 endforeach()
+foreach(placeholder IN LISTS placeholders)
+  list(FILTER found INCLUDE REGEX "^@${placeholder}@$")
+  list(LENGTH found times)
+  if(NOT times EQUAL 1)
+    message(FATAL_ERROR "${TEMPLATE} has @${placeholder}@ ${times} times, not once")
+  endif()
+  string(REGEX MATCHALL "@[A-Z0-9_]+@" found "${page}")
+endforeach()
+string(REPLACE "@SIZES@" "${sizes}" page "${page}")
+string(REPLACE "@MARKUP@" "${markup}" page "${page}")
 string(REPLACE "@FONT_WOFF2@" "${FONT_BASE64}" page "${page}")
 string(REPLACE "@ICON_PNG@" "${ICON_BASE64}" page "${page}")
 string(REPLACE "@WASM_BASE64@" "${WASM_BASE64}" page "${page}")
+# Last: nothing is looked for in the module's script.
 string(REPLACE "@MODULE_SCRIPT@" "${script}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")
