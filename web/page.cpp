@@ -13,7 +13,7 @@ using namespace quiborant;
 
 namespace {
 
-// The page's script (in shell.html) keeps the element work; these only pass names and texts.
+// The page's script (window.js) keeps the element work; these only pass names and texts.
 // clang-format off
 EM_JS(char *, js_text, (const char *name), {
     const text = quiborantPage.text(UTF8ToString(name));

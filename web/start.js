@@ -1,0 +1,111 @@
+// The start-up: the module compiled from the page's bytes, the flow started, each control's
+// activation and Enter handed to the flow, then what the installed application needs.
+var Module = {
+  onAbort: quiborantCannotRun,
+  // The module's bytes are in the page. They are compiled off the page's thread (on it, a
+  // phone's slow processor would be held for a long while), and the module is made and started
+  // in a task of its own once they are.
+  instantiateWasm(imports, receive) {
+    const base64 = document.getElementById("quiborant-wasm").textContent;
+    let bytes;
+    if (Uint8Array.fromBase64) {
+      bytes = Uint8Array.fromBase64(base64);
+    } else {
+      const text = atob(base64);
+      bytes = new Uint8Array(text.length);
+      for (let at = 0; at < text.length; ++at)
+        bytes[at] = text.charCodeAt(at);
+    }
+    WebAssembly.compile(bytes)
+      .then((module) => receive(new WebAssembly.Instance(module, imports)))
+      .catch((error) => {
+        quiborantCannotRun();
+        throw error;
+      });
+    return {};
+  },
+  onRuntimeInitialized() {
+    const element = (name) => document.getElementById(name);
+    // Only tests script the draw: "#draw=1,5,1,4".
+    const scripted = /^#draw=([0-9,]+)$/.exec(location.hash);
+    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+    Module.ccall("quiborant_start", null, ["number", "string"], [seed, scripted ? scripted[1] : ""]);
+
+    // One handler at a time: while its boxes are open, and until the changes that follow them
+    // are made, no other handler runs (the box keeps every other control out of reach).
+    function raise(name) {
+      if (quiborantPage.busy)
+        return;
+      document.documentElement.dataset.busy = "true";
+      try {
+        Module.ccall("quiborant_event", null, ["string"], [name]);
+      } finally {
+        if (!quiborantPage.busy && !quiborantPage.leaving)
+          delete document.documentElement.dataset.busy;
+      }
+    }
+    for (const name of ["Button1", "Button2", "valid", "Button3", "Button4"]) {
+      const button = element(name);
+      button.addEventListener("click", () => raise(name));
+      // Enter presses the focused button once, as Space does, however long it is held.
+      button.addEventListener("keydown", (event) => {
+        if (event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+          event.preventDefault();
+          if (!event.repeat)
+            button.click();
+        }
+      });
+    }
+    // A radio button's handler runs when it becomes checked.
+    for (const name of ["more", "nomore"])
+      element(name).addEventListener("change", () => {
+        if (element(name).checked)
+          raise(name);
+      });
+    // Enter goes from a first field to the next, and from a last one presses its button when it
+    // is shown: never more than a click could do.
+    const enter = { Edit1: "Edit2", Edit3: "Edit4", Edit9: "Edit10", Edit12: "Edit13",
+                    Edit2: "valid", Edit4: "valid", Edit10: "Button3", Edit13: "Button4" };
+    for (const [from, to] of Object.entries(enter))
+      element(from).addEventListener("keydown", (event) => {
+        if (event.key !== "Enter")
+          return;
+        event.preventDefault();
+        const target = element(to);
+        // As Tab does, and as on the desktop: the next field's text is selected, so that what
+        // is typed replaces it.
+        if (target.tagName === "INPUT") {
+          target.focus();
+          target.select();
+        }
+        else if (!event.repeat && !target.hidden)
+          target.click();
+      });
+
+    document.documentElement.dataset.ready = "true";
+    performance.mark("quiborant-ready");
+
+    // What the first result and the installed application need, each in a task of its own once
+    // the browser is idle. The language's decimal separator comes from the browser's locale
+    // data, whose first use holds a phone's processor for a long while: it is read as the
+    // learner enters the division calculator, ahead of the first quotient.
+    const idle = (step) => window.requestIdleCallback ? requestIdleCallback(step, { timeout: 500 })
+                                                      : setTimeout(step, 100);
+    quiborantPage.prepareLater();
+    idle(install);
+    element("GroupBox1").addEventListener("focusin", () => idle(() => void quiborantPage.separator),
+                                          { once: true });
+    // Served over HTTP(S), the page installs as an application that also starts offline.
+    function install() {
+      if (location.protocol !== "https:" && location.protocol !== "http:")
+        return;
+      const manifest = document.createElement("link");
+      manifest.rel = "manifest";
+      manifest.href = "quiborant.webmanifest";
+      document.head.append(manifest);
+      // The worker's script is asked of the server at each check, never taken from the HTTP cache.
+      if ("serviceWorker" in navigator)
+        navigator.serviceWorker.register("quiborant-sw.js", { updateViaCache: "none" }).catch(() => {});
+    }
+  },
+};
