@@ -44,43 +44,27 @@ var Module = {
           delete document.documentElement.dataset.busy;
       }
     }
-    for (const name of ["Button1", "Button2", "valid", "Button3", "Button4"]) {
-      const button = element(name);
-      button.addEventListener("click", () => raise(name));
-      // Enter presses the focused button once, as Space does, however long it is held.
-      button.addEventListener("keydown", (event) => {
-        if (event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
-          event.preventDefault();
-          if (!event.repeat)
-            button.click();
-        }
+    // A button's activation is its click; a radio button's, becoming checked. The flow knows
+    // which handler each runs.
+    for (const button of element("Fm").querySelectorAll("button"))
+      button.addEventListener("click", () => raise(button.id));
+    for (const radio of element("Fm").querySelectorAll("input[type=radio]"))
+      radio.addEventListener("change", () => {
+        if (radio.checked)
+          raise(radio.id);
       });
-    }
-    // A radio button's handler runs when it becomes checked.
-    for (const name of ["more", "nomore"])
-      element(name).addEventListener("change", () => {
-        if (element(name).checked)
-          raise(name);
-      });
-    // Enter goes from a first field to the next, and from a last one presses its button when it
-    // is shown: never more than a click could do.
-    const enter = { Edit1: "Edit2", Edit3: "Edit4", Edit9: "Edit10", Edit12: "Edit13",
-                    Edit2: "valid", Edit4: "valid", Edit10: "Button3", Edit13: "Button4" };
-    for (const [from, to] of Object.entries(enter))
-      element(from).addEventListener("keydown", (event) => {
-        if (event.key !== "Enter")
-          return;
+    // What Enter does in a control is the flow's answer: the browser's own, nothing, the next
+    // field, or a button pressed (as a click, through raise). On a button, Enter with a modifier
+    // is left to the browser.
+    element("Fm").addEventListener("keydown", (event) => {
+      const control = event.target;
+      if (event.key !== "Enter" || control === event.currentTarget || !control.id)
+        return;
+      if (control.tagName === "BUTTON" && (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey))
+        return;
+      if (Module.ccall("quiborant_enter", "number", ["string", "number"], [control.id, event.repeat ? 1 : 0]))
         event.preventDefault();
-        const target = element(to);
-        // As Tab does, and as on the desktop: the next field's text is selected, so that what
-        // is typed replaces it.
-        if (target.tagName === "INPUT") {
-          target.focus();
-          target.select();
-        }
-        else if (!event.repeat && !target.hidden)
-          target.click();
-      });
+    });
 
     document.documentElement.dataset.ready = "true";
     performance.mark("quiborant-ready");

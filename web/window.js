@@ -5,10 +5,6 @@ var quiborantPage = (() => {
   const element = (name) => document.getElementById(name);
   // A radio button shows and hides with its caption.
   const shown = (name) => element(name).type === "radio" ? element(name).parentElement : element(name);
-  const numberRoles = {
-    Numer1: "Numérateur de la première fraction", Denom1: "Dénominateur de la première fraction",
-    Numer2: "Numérateur de la deuxième fraction", Denom2: "Dénominateur de la deuxième fraction",
-  };
 
   // A result too long for its field is drawn smaller, down to the field's smallest size (10
   // pixels on the desktop's layout; none smaller than the text on the layout for fingers); past
@@ -67,12 +63,10 @@ var quiborantPage = (() => {
   });
 
   // A handler runs to its end at once. What it does to the window after showing a box waits, in
-  // order, until the box is closed, as the handler itself waits on the desktop; meanwhile what it
-  // reads is what those waiting changes will leave.
+  // order, until the box is closed, as the handler itself waits on the desktop. It reads all it
+  // needs before its first box, so reads are never held: they read the elements.
   const box = element("box");
   const waiting = [];
-  const waitingText = new Map();
-  const waitingUnchecked = new Set();
   const holding = () => box.open || waiting.length > 0;
   // A control hidden while it has the focus, the focus then moving on: it leaves the eye at once
   // but the accessibility tree only once the browser has told the focus's move. Told in the other
@@ -131,12 +125,8 @@ var quiborantPage = (() => {
   box.addEventListener("close", () => {
     while (waiting.length && !box.open)
       waiting.shift()();
-    if (!box.open) {
-      waitingText.clear();
-      waitingUnchecked.clear();
-      if (leaving.size === 0)
-        delete document.documentElement.dataset.busy;
-    }
+    if (!box.open && leaving.size === 0)
+      delete document.documentElement.dataset.busy;
   });
   // Enter presses "OK" wherever the focus is in the box; Esc closes it as the browser does.
   box.addEventListener("keydown", (event) => {
@@ -177,14 +167,11 @@ var quiborantPage = (() => {
     // Whether a control is still leaving the accessibility tree (see leave()).
     get leaving() { return leaving.size > 0; },
     text(name) {
-      if (waitingText.has(name))
-        return waitingText.get(name);
       const control = element(name);
       return control.tagName === "INPUT" ? control.value : control.textContent;
     },
-    setText(name, text) {
-      if (holding())
-        waitingText.set(name, text);
+    // A number's accessible name comes with its text ("Numérateur de la première fraction : 2").
+    setText(name, text, label = "") {
       later(() => {
         const control = element(name);
         if (control.tagName === "INPUT") {
@@ -194,18 +181,23 @@ var quiborantPage = (() => {
         } else {
           control.textContent = text;
         }
-        if (name in numberRoles)
-          control.setAttribute("aria-label", text ? numberRoles[name] + " : " + text : numberRoles[name]);
+        if (label)
+          control.setAttribute("aria-label", label);
       });
     },
     setVisible(name, visible) { later(() => show(shown(name), visible)); },
-    isChecked(name) { return !waitingUnchecked.has(name) && element(name).checked; },
-    uncheck(name) {
-      if (holding())
-        waitingUnchecked.add(name);
-      later(() => { element(name).checked = false; });
-    },
+    isChecked(name) { return element(name).checked; },
+    uncheck(name) { later(() => { element(name).checked = false; }); },
     focus(name) { later(() => moveFocus(element(name))); },
+    // Enter's moves. To a field as Tab moves there, and as on the desktop: its text selected, so
+    // that what is typed replaces it.
+    select(name) {
+      const field = element(name);
+      field.focus();
+      field.select();
+    },
+    // A button pressed as a click presses it: its click listener runs the handler.
+    press(name) { element(name).click(); },
     announce(text) { later(() => { element("said").textContent = text; }); },
     showBox(error, text) {
       later(() => {

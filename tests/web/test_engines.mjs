@@ -279,8 +279,8 @@ const SUITES = {
       }
     });
 
-    check("what a handler changes and reads after its box waits for the box", async () => {
-      // In order; what it reads meanwhile is what those changes will leave.
+    check("what a handler changes after its box waits for the box", async () => {
+      // In order. A handler reads all it needs before its first box: reads are never held.
       await page.play("Button1");
       const seen = await page.js(() => {
         const p = quiborantPage, e = (name) => document.getElementById(name);
@@ -298,7 +298,7 @@ const SUITES = {
         return [p.busy, p.text("Edit9"), e("Edit9").value, p.isChecked("more"),
                 e("more").checked, e("Button3").hidden];
       });
-      assert.deepEqual(seen, [true, "after", "before", false, true, false]);
+      assert.deepEqual(seen, [true, "before", "before", true, true, false]);
       await page.settle();
       assert.deepEqual(page.take(), ["first", "error: second"]);
       assert.deepEqual(await page.js(() => [quiborantPage.busy,
