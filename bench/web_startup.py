@@ -116,9 +116,10 @@ def main():
                 browser.get(path.as_uri())
                 times[name].append(browser.execute_async_script(READY))
         page, floor = (statistics.median(times[n]) for n in ("quiborant.html", "bare.html"))
-        print(f"file: {page_path.stat().st_size / 1024:.0f} KB (bare page {bare.stat().st_size / 1024:.0f} KB)")
-        print(f"start until interactive, median of {rounds}: page {page:.1f} ms, bare {floor:.1f} ms,"
-              f" ratio {page / floor:.2f}")
+        print(f"file: {page_path.stat().st_size / 1024:.0f} KB"
+              f" (bare page {bare.stat().st_size / 1024:.0f} KB)")
+        print(f"start until interactive, median of {rounds}: page {page:.1f} ms,"
+              f" bare {floor:.1f} ms, ratio {page / floor:.2f}")
         browser.get("about:blank")
         browser.get(page_path.as_uri())
         browser.execute_async_script(READY)

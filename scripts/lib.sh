@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by scripts/run and scripts/test: installing what is missing, configuring, building.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 

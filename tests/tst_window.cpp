@@ -137,6 +137,7 @@ private slots:
     void longResultsShowThatTheyGoOn();
     void calculatorsAtAnyStage();
     void keyboardPlaysAWholeExercise();
+    void enterNeverDoesMoreThanAClick_data();
     void enterNeverDoesMoreThanAClick();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
@@ -702,20 +703,40 @@ void TestWindow::keyboardPlaysAWholeExercise()
     QCOMPARE(learner.dialogs.Take(), QStringList{"error: Floating point division by zero."});
 }
 
+// The product checked by Enter in Edit2, by a click on "Valider", or by Enter on "Valider",
+// which then has the focus as it is hidden.
+void TestWindow::enterNeverDoesMoreThanAClick_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::newRow("Enter in Edit2") << "enter Edit2";
+    QTest::newRow("Valider clicked") << "valid";
+    QTest::newRow("Enter on Valider") << "focus valid";
+}
+
 void TestWindow::enterNeverDoesMoreThanAClick()
 {
+    QFETCH(QString, check);
     Learner learner;
     // Before any exercise "Valider" is hidden: Enter in Edit2 does nothing.
     learner.Play("enter Edit2");
     learner.Play("enter Edit4");
     QVERIFY(learner.dialogs.shown.isEmpty());
-    for (const char *action : {"Button1", "Edit1 10", "Edit2 21", "enter Edit2"})
+    for (const char *action : {"Button1", "Edit1 20", "Edit2 42"})
         learner.Play(action);
+    if (check == "focus valid") {
+        learner.form->valid->setFocus();
+        QTest::keyClick(learner.form->valid, Qt::Key_Return);
+    } else {
+        learner.Play(check);
+    }
     QCOMPARE(learner.dialogs.Take(), QStringList{"Bonne réponse !"});
-    // While the choice is asked "Valider" is hidden again.
+    // While the choice is asked "Valider" is hidden again: Enter back in Edit2 does nothing.
+    QVERIFY(!learner.form->valid->isVisible());
+    learner.form->Edit2->setFocus();
     learner.Play("enter Edit2");
     QVERIFY(learner.dialogs.shown.isEmpty());
     QCOMPARE(learner.Shown(), Sorted(StageNamed("choice")));
+    QCOMPARE(learner.Focused(), "Edit2");
 }
 
 // Enter presses the focused button as Space does, as it would in a dialog.

@@ -4,6 +4,7 @@
 #include "calculators.hpp"
 #include "numbers.hpp"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -18,21 +19,13 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 using namespace quiborant;
 
 namespace {
 
 const QString kFontFamily = QStringLiteral("Comic Sans MS");
-
-template <typename Control>
-Control *Create(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *control = new Control(parent);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
 
 void SetPixelSize(QWidget *control, int pixels)
 {
@@ -41,58 +34,61 @@ void SetPixelSize(QWidget *control, int pixels)
     control->setFont(font);
 }
 
-// A label sized to its caption.
-QLabel *Caption(QWidget *parent, const char *name, int left, int top, const QString &text,
-                int pixels = 0)
+QString FromUtf8(std::string_view text)
 {
-    auto *label = Create<QLabel>(parent, name, left, top, 0, 0);
-    if (pixels)
-        SetPixelSize(label, pixels);
-    label->setText(text);
-    label->adjustSize();
-    return label;
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// One of the four number labels: a fixed box with its text centred.
-QLabel *Number(QWidget *parent, const char *name, int left, int top, const QString &role)
+// A control as the table describes it, at a place in its parent's coordinates.
+QWidget *Make(const ControlSpec &spec, QWidget *parent, QPoint at)
 {
-    auto *label = Create<QLabel>(parent, name, left, top, 41, 18);
-    SetPixelSize(label, 13);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAccessibleName(role);
-    return label;
-}
-
-template <typename Edit = QLineEdit, typename... Extra>
-Edit *Field(QWidget *parent, const char *name, int left, int top, int width,
-            const QString &accessibleName, const QString &description, Extra... extra)
-{
-    auto *field = new Edit(parent, extra...);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(left, top, width, 26);
-    SetPixelSize(field, 13);
-    field->setAccessibleName(accessibleName);
-    field->setAccessibleDescription(description);
+    QWidget *control = nullptr;
+    switch (spec.kind) {
+    case Kind::Caption:
+        control = new QLabel(FromUtf8(spec.text), parent);
+        break;
+    case Kind::Number:
+        control = new QLabel(parent);
+        static_cast<QLabel *>(control)->setAlignment(Qt::AlignCenter);
+        break;
+    case Kind::Field:
+    case Kind::Result: {
+        auto *field = spec.kind == Kind::Result ? new ResultField(parent, spec.pixels)
+                                                : new QLineEdit(parent);
+        field->setMaxLength(kLongestText);
+        control = field;
+        break;
+    }
+    case Kind::Button:
+        control = new QPushButton(FromUtf8(spec.text), parent);
+        break;
+    case Kind::Group:
+        control = new QGroupBox(FromUtf8(spec.text), parent);
+        break;
+    case Kind::Radio:
+        control = new QRadioButton(FromUtf8(spec.text), parent);
+        break;
+    }
+    control->setObjectName(QLatin1String(spec.name.data(), qsizetype(spec.name.size())));
+    if (spec.pixels)
+        SetPixelSize(control, spec.pixels);
+    if (spec.width) {
+        control->setGeometry(QRect(at, QSize(spec.width, spec.height)));
+    } else {
+        // A caption is as large as its text.
+        control->move(at);
+        control->adjustSize();
+    }
+    if (!spec.accessibleName.empty())
+        control->setAccessibleName(FromUtf8(spec.accessibleName));
+    if (!spec.description.empty())
+        control->setAccessibleDescription(FromUtf8(spec.description));
     // A field reports its first caret position even where the caret stays at 0. Reported
     // here, it cannot come with the first focus instead, where a screen reader would take it
     // for the focus and then stay silent when the focus itself arrives.
-    field->setCursorPosition(0);
-    return field;
-}
-
-ResultField *Result(QWidget *parent, const char *name, int left, int top,
-                    const QString &accessibleName, const QString &description)
-{
-    return Field<ResultField>(parent, name, left, top, 49, accessibleName, description, 13);
-}
-
-QPushButton *Button(QWidget *parent, const char *name, int left, int top, int width,
-                    const QString &text, const QString &description)
-{
-    auto *button = Create<QPushButton>(parent, name, left, top, width, 25);
-    button->setText(text);
-    button->setAccessibleDescription(description);
-    return button;
+    if (auto *field = qobject_cast<QLineEdit *>(control))
+        field->setCursorPosition(0);
+    return control;
 }
 
 // Qt 6.4 has no call that makes a screen reader speak. A screen reader speaks a notification
@@ -174,29 +170,6 @@ void Uncheck(QRadioButton *button)
     button->setAutoExclusive(true);
 }
 
-// The four terms of the exercise, as a screen reader names them.
-const QString kNumer1Role = QStringLiteral("Numérateur de la première fraction");
-const QString kDenom1Role = QStringLiteral("Dénominateur de la première fraction");
-const QString kNumer2Role = QStringLiteral("Numérateur de la deuxième fraction");
-const QString kDenom2Role = QStringLiteral("Dénominateur de la deuxième fraction");
-
-struct Term
-{
-    Control control;
-    const QString &role;
-};
-const Term kTerms[] = {{Control::Numer1, kNumer1Role},
-                       {Control::Denom1, kDenom1Role},
-                       {Control::Numer2, kNumer2Role},
-                       {Control::Denom2, kDenom2Role}};
-
-// A screen reader reads the term's role and its value.
-void ShowNumber(QLabel *label, const QString &role, const QString &value)
-{
-    label->setText(value);
-    label->setAccessibleName(role + QStringLiteral(" : ") + value);
-}
-
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(PrepareApplication)
@@ -206,7 +179,7 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
 {
     setObjectName(QStringLiteral("Fm"));
     setWindowTitle(QStringLiteral("QUIBORANT"));
-    SetPixelSize(this, 11);
+    SetPixelSize(this, kWindowPixels);
     if (!m_dialogs)
         m_dialogs = &m_messageBoxes.emplace(
             this, ApplicationTitle(QCoreApplication::applicationFilePath()));
@@ -253,172 +226,132 @@ void TFm::CreateControls()
 {
     // Every control lies inside this client area; the controls keep their places when the
     // window is resized.
-    resize(583, 345);
+    resize(kWindowWidth, kWindowHeight);
+    for (const ControlSpec &spec : controls::kTable) {
+        QWidget *group = spec.group ? Widget(*spec.group) : nullptr;
+        // The calculators' fields lie inside the group boxes' frames but belong to the window,
+        // so they are raised above the frames; the rest of a group belongs to it.
+        const bool field = spec.kind == Kind::Field || spec.kind == Kind::Result;
+        QWidget *parent = group && !field ? group : this;
+        const QPoint at = QPoint(spec.left, spec.top) + (group && field ? group->pos() : QPoint());
+        QWidget *control = Make(spec, parent, at);
+        m_controls[std::size_t(spec.control)] = control;
+        if (group && field)
+            control->raise();
+        // The start state: only the introduction, the two buttons and the calculators show.
+        if (!spec.shown)
+            control->setVisible(false);
+    }
 
-    const QString bar5 = QStringLiteral("_____");
-    const QString bar7 = QStringLiteral("_______");
-    Label1 = Caption(this, "Label1", 148, 124, bar7);
-    Label2 = Caption(this, "Label2", 36, 124, bar5);
-    Label3 = Caption(this, "Label3", 220, 124, bar7);
-    Label5 = Caption(this, "Label5", 92, 124, bar5);
-    Numer1 = Number(this, "Numer1", 32, 112, kNumer1Role);
-    Denom1 = Number(this, "Denom1", 32, 144, kDenom1Role);
-    Numer2 = Number(this, "Numer2", 88, 112, kNumer2Role);
-    Denom2 = Number(this, "Denom2", 88, 144, kDenom2Role);
-    Label6 = Caption(this, "Label6", 134, 123, QStringLiteral("="), 16);
-    sign1 = Caption(this, "sign1", 78, 123, QStringLiteral("x"), 16);
-    sign2 = Caption(this, "sign2", 198, 123, QStringLiteral("="), 16);
-    Label11 = Caption(this, "Label11", 24, 16,
-                      QStringLiteral("Entraînez-vous à calculer des produits de fractions."), 13);
-    Label13 = Caption(this, "Label13", 24, 48,
-                      QStringLiteral("Cliquez sur Nouveau Calcul pour commencer."), 13);
-    // The descriptions say what Enter does in each field.
-    const QString toDenominator = QStringLiteral("Entrée passe au dénominateur");
-    const QString toCheck = QStringLiteral("Entrée fait vérifier la réponse");
-    Edit1 =
-        Field(this, "Edit1", 149, 104, 41, QStringLiteral("Numérateur du produit"), toDenominator);
-    Button1 = Button(this, "Button1", 352, 16, 97, QStringLiteral("Nouveau calcul"),
-                     QStringLiteral("Tire deux nouvelles fractions à multiplier"));
-    Button2 = Button(this, "Button2", 464, 16, 89, QStringLiteral("Quitter"),
-                     QStringLiteral("Ferme QUIBORANT"));
-    Edit2 = Field(this, "Edit2", 149, 144, 41, QStringLiteral("Dénominateur du produit"), toCheck);
-    Edit3 = Field(this, "Edit3", 221, 104, 41,
-                  QStringLiteral("Numérateur de la fraction simplifiée"), toDenominator);
-    Edit4 = Field(this, "Edit4", 221, 144, 41,
-                  QStringLiteral("Dénominateur de la fraction simplifiée"), toCheck);
-    valid = Button(this, "valid", 432, 120, 73, QStringLiteral("Valider"),
-                   QStringLiteral("Vérifie la réponse tapée"));
+    std::vector<const ControlSpec *> tabOrder;
+    for (const ControlSpec &spec : controls::kTable)
+        if (spec.tab)
+            tabOrder.push_back(&spec);
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const ControlSpec *a, const ControlSpec *b) { return a->tab < b->tab; });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(Widget(tabOrder[i - 1]->control), Widget(tabOrder[i]->control));
 
-    sos = Create<QGroupBox>(this, "sos", 8, 272, 273, 65);
-    sos->setTitle(QStringLiteral("Calculette à multiplication"));
-    Label12 = Caption(sos, "Label12", 128, 24, QStringLiteral("="), 16);
-    Label10 = Caption(sos, "Label10", 65, 24, QStringLiteral("x"), 16);
-    Button3 = Button(sos, "Button3", 200, 24, 57, QStringLiteral("Exécuter"),
-                     QStringLiteral("Calcule le produit des deux facteurs"));
-    Edit9 = Field(this, "Edit9", 24, 296, 41, QStringLiteral("Premier facteur"),
-                  QStringLiteral("Calculette à multiplication. Entrée passe au second facteur"));
-    Edit10 = Field(this, "Edit10", 88, 296, 41, QStringLiteral("Second facteur"),
-                   QStringLiteral("Calculette à multiplication. Entrée calcule le produit"));
-    Edit11 = Result(this, "Edit11", 152, 296, QStringLiteral("Produit"),
-                    QStringLiteral("Calculette à multiplication : le résultat"));
-
-    GroupBox1 = Create<QGroupBox>(this, "GroupBox1", 296, 272, 273, 65);
-    GroupBox1->setTitle(QStringLiteral("Calculette à division"));
-    Label14 = Caption(GroupBox1, "Label14", 128, 24, QStringLiteral("="), 16);
-    Label15 = Caption(GroupBox1, "Label15", 67, 24, QStringLiteral(":"), 16);
-    Button4 = Button(GroupBox1, "Button4", 200, 24, 57, QStringLiteral("Exécuter"),
-                     QStringLiteral("Calcule le quotient du dividende par le diviseur"));
-    Edit12 = Field(this, "Edit12", 312, 296, 41, QStringLiteral("Dividende"),
-                   QStringLiteral("Calculette à division. Entrée passe au diviseur"));
-    Edit13 = Field(this, "Edit13", 376, 296, 41, QStringLiteral("Diviseur"),
-                   QStringLiteral("Calculette à division. Entrée calcule le quotient"));
-    Edit14 = Result(this, "Edit14", 440, 296, QStringLiteral("Quotient"),
-                    QStringLiteral("Calculette à division : le résultat"));
-
-    more = Create<QRadioButton>(this, "more", 152, 192, 305, 17);
-    more->setText(QStringLiteral("Je peux proposer une forme simplifiée"));
-    nomore = Create<QRadioButton>(this, "nomore", 152, 224, 297, 17);
-    nomore->setText(QStringLiteral("Je ne peux pas proposer une forme simplifiée"));
-    for (QRadioButton *choice : {more, nomore})
-        choice->setAccessibleDescription(
-            QStringLiteral("La fraction tapée pour le produit peut-elle être simplifiée ?"));
-
-    // The signs read as words; the bars say nothing a screen reader should repeat.
-    sign1->setAccessibleName(QStringLiteral("multiplié par"));
-    Label10->setAccessibleName(QStringLiteral("multiplié par"));
-    Label15->setAccessibleName(QStringLiteral("divisé par"));
-    for (QLabel *equals : {Label6, sign2, Label12, Label14})
-        equals->setAccessibleName(QStringLiteral("égale"));
-    for (QLabel *bar : {Label1, Label2, Label3, Label5})
-        bar->setAccessibleName(QStringLiteral("barre de fraction"));
-
-    // The start state: only the introduction, the two buttons and the calculators show.
-    for (QWidget *hidden :
-         std::initializer_list<QWidget *>{Label1, Label2, Label3, Label5, Label6, sign1, sign2,
-                                          Edit1, Edit2, Edit3, Edit4, valid, more, nomore})
-        hidden->setVisible(false);
-
-    // The calculators' fields lie inside the group boxes' frames but belong to the window, so
-    // they are raised above the frames.
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{Edit9, Edit10, Edit11, Edit12, Edit13, Edit14})
-        field->raise();
-
-    const QWidget *tabOrder[] = {Button1, Edit1,  Edit2,  Edit3,   Edit4,   valid, Edit9, Edit10,
-                                 Button4, Edit12, Edit13, Button3, Button2, more,  nomore};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(const_cast<QWidget *>(tabOrder[i - 1]), const_cast<QWidget *>(tabOrder[i]));
-
-    // The flow names the controls as the window does.
-    for (QWidget *control : findChildren<QWidget *>())
-        if (const auto named = ControlNamed(control->objectName().toStdString()))
-            m_controls[std::size_t(*named)] = control;
-    Q_ASSERT(std::find(m_controls.begin(), m_controls.end(), nullptr) == m_controls.end());
+    const auto as = [this]<typename Type>(Type *&member, Control control) {
+        member = dynamic_cast<Type *>(Widget(control));
+        Q_ASSERT(member);
+    };
+    as(Label1, Control::Label1);
+    as(Label2, Control::Label2);
+    as(Label3, Control::Label3);
+    as(Label5, Control::Label5);
+    as(Numer1, Control::Numer1);
+    as(Denom1, Control::Denom1);
+    as(Numer2, Control::Numer2);
+    as(Denom2, Control::Denom2);
+    as(Label6, Control::Label6);
+    as(sign1, Control::sign1);
+    as(sign2, Control::sign2);
+    as(Label11, Control::Label11);
+    as(Label13, Control::Label13);
+    as(Edit1, Control::Edit1);
+    as(Button1, Control::Button1);
+    as(Button2, Control::Button2);
+    as(Edit2, Control::Edit2);
+    as(Edit3, Control::Edit3);
+    as(Edit4, Control::Edit4);
+    as(valid, Control::valid);
+    as(sos, Control::sos);
+    as(Label12, Control::Label12);
+    as(Label10, Control::Label10);
+    as(Button3, Control::Button3);
+    as(Edit9, Control::Edit9);
+    as(Edit10, Control::Edit10);
+    as(Edit11, Control::Edit11);
+    as(GroupBox1, Control::GroupBox1);
+    as(Label14, Control::Label14);
+    as(Label15, Control::Label15);
+    as(Button4, Control::Button4);
+    as(Edit12, Control::Edit12);
+    as(Edit13, Control::Edit13);
+    as(Edit14, Control::Edit14);
+    as(more, Control::more);
+    as(nomore, Control::nomore);
 }
 
-void TFm::OnClick(QPushButton *button, void (TFm::*handler)())
+QWidget *TFm::Widget(Control control) const
 {
-    connect(button, &QPushButton::clicked, this, handler);
-}
-
-// A radio button's handler runs only when it becomes checked, by the learner or by code.
-void TFm::OnChecked(QRadioButton *button, void (TFm::*handler)())
-{
-    connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
-        if (checked)
-            (this->*handler)();
-    });
+    return m_controls[std::size_t(control)];
 }
 
 void TFm::BindEvents()
 {
-    OnClick(Button1, &TFm::Button1Click);
-    OnClick(Button2, &TFm::Button2Click);
-    OnClick(valid, &TFm::validClick);
-    OnChecked(more, &TFm::moreClick);
-    OnChecked(nomore, &TFm::nomoreClick);
-    OnClick(Button3, &TFm::Button3Click);
-    OnClick(Button4, &TFm::Button4Click);
+    // A click runs the flow's handler for the control; a radio button's runs only when it
+    // becomes checked, by the learner or by code.
+    for (const ControlSpec &spec : controls::kTable) {
+        const Control control = spec.control;
+        if (auto *button = qobject_cast<QPushButton *>(Widget(control)))
+            connect(button, &QPushButton::clicked, this, [this, control] { Activate(control); });
+        else if (auto *radio = qobject_cast<QRadioButton *>(Widget(control)))
+            connect(radio, &QRadioButton::toggled, this, [this, control](bool checked) {
+                if (checked)
+                    Activate(control);
+            });
+        // Where Enter goes is the flow's to say.
+        if (spec.enter != OnEnter::Default)
+            Widget(control)->installEventFilter(this);
+    }
+}
 
-    // Enter goes from a numerator to its denominator, and from a denominator presses
-    // "Valider" when it is shown: never more than a click could do.
-    const auto moveTo = [this](QLineEdit *from, QLineEdit *to) {
-        connect(from, &QLineEdit::returnPressed, to, [to] { to->setFocus(Qt::TabFocusReason); });
-    };
-    const auto press = [this](QLineEdit *from, QPushButton *button) {
-        connect(from, &QLineEdit::returnPressed, button, [button] {
-            if (button->isVisible() && button->isEnabled())
-                button->click();
-        });
-    };
-    moveTo(Edit1, Edit2);
-    moveTo(Edit3, Edit4);
-    press(Edit2, valid);
-    press(Edit4, valid);
-    moveTo(Edit9, Edit10);
-    press(Edit10, Button3);
-    moveTo(Edit12, Edit13);
-    press(Edit13, Button4);
-
-    // Enter presses the focused button, as Space does; outside a dialog Qt answers Space only.
-    for (QPushButton *button : {Button1, Button2, valid, Button3, Button4})
-        button->installEventFilter(this);
+void TFm::Activate(Control control)
+{
+    m_flow->Activate(control);
 }
 
 bool TFm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (enter && modifiers == Qt::NoModifier) {
-            // Space does not repeat a click while held: nor does Enter.
-            if (!key->isAutoRepeat())
-                static_cast<QPushButton *>(watched)->click();
-            return true;
-        }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
+    // A field takes Enter whatever the modifiers, as it would itself; a button, Enter alone (from
+    // the keypad too), as Space.
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const auto from = ControlNamed(watched->objectName().toStdString());
+    if (!from || (qobject_cast<QPushButton *>(watched) && modifiers != Qt::NoModifier))
+        return QWidget::eventFilter(watched, event);
+    const EnterAnswer answer = m_flow->Enter(*from, key->isAutoRepeat());
+    switch (answer.step) {
+    case EnterAnswer::Default:
+        return QWidget::eventFilter(watched, event);
+    case EnterAnswer::Ignore:
+        return true;
+    case EnterAnswer::Focus:
+        // As Tab does: the field's text is selected, so that what is typed replaces it.
+        Widget(answer.to)->setFocus(Qt::TabFocusReason);
+        return true;
+    case EnterAnswer::Press:
+        if (auto *button = qobject_cast<QAbstractButton *>(Widget(answer.to)))
+            button->click();
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return true;
 }
 
 void TFm::FormCreate()
@@ -484,12 +417,10 @@ void TFm::SetText(Control control, std::string_view text)
         // with every exercise for as long as the program runs.
         field->setText(shown);
     } else if (auto *label = qobject_cast<QLabel *>(widget)) {
-        const auto term = std::find_if(std::begin(kTerms), std::end(kTerms),
-                                       [control](const Term &t) { return t.control == control; });
-        if (term != std::end(kTerms))
-            ShowNumber(label, term->role, shown);
-        else
-            label->setText(shown);
+        label->setText(shown);
+        // A screen reader reads a drawn term's role and its value.
+        if (Spec(control).kind == Kind::Number)
+            label->setAccessibleName(FromUtf8(NumberName(control, text)));
     }
 }
 

@@ -73,8 +73,8 @@ private:
     void CreateControls();
     void PlaceOnScreen();
     void BindEvents();
-    void OnClick(QPushButton *button, void (TFm::*handler)());
-    void OnChecked(QRadioButton *button, void (TFm::*handler)());
+    QWidget *Widget(quiborant::Control control) const;
+    void Activate(quiborant::Control control);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // What the flow asks of the window.

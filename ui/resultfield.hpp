@@ -1,6 +1,8 @@
 // A calculator's result field, which never hides part of its number without a sign.
 #pragma once
 
+#include "window.hpp"
+
 #include <QLineEdit>
 
 // Read-only and out of the tab order. A result too long for the field is drawn smaller, down
@@ -14,7 +16,7 @@ public:
     // Whether part of the result is out of sight.
     bool IsCut() const { return m_cut; }
 
-    static constexpr int kSmallestPixelSize = 10;
+    static constexpr int kSmallestPixelSize = quiborant::kSmallestResultPixels;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

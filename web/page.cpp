@@ -14,17 +14,23 @@ using namespace quiborant;
 namespace {
 
 // The page's script (window.js) keeps the element work; these only pass names and texts.
+// A text is passed with its length in bytes, never up to a NUL: a pasted text may hold U+0000,
+// and emscripten's UTF8ToString stops at the first, length or not.
 // clang-format off
-EM_JS(char *, js_text, (const char *name), {
+EM_JS(char *, js_text, (const char *name, int *length), {
     const text = quiborantPage.text(UTF8ToString(name));
     const size = lengthBytesUTF8(text) + 1;
     const copy = _malloc(size);
     stringToUTF8(text, copy, size);
+    HEAP32[length >> 2] = size - 1;
     return copy;
 });
 // A number's accessible name comes with its text; for any other control it is empty.
-EM_JS(void, js_set_text, (const char *name, const char *text, int length, const char *label), {
-    quiborantPage.setText(UTF8ToString(name), UTF8ToString(text, length), UTF8ToString(label));
+EM_JS(void, js_set_text, (const char *name, const char *text, int length, const char *label,
+                          int labelLength), {
+    const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
+    const named = new TextDecoder().decode(HEAPU8.subarray(label, label + labelLength));
+    quiborantPage.setText(UTF8ToString(name), decoded, named);
 });
 EM_JS(void, js_set_visible, (const char *name, int visible), {
     quiborantPage.setVisible(UTF8ToString(name), visible !== 0);
@@ -38,26 +44,29 @@ EM_JS(void, js_focus, (const char *name), { quiborantPage.focus(UTF8ToString(nam
 EM_JS(void, js_select, (const char *name), { quiborantPage.select(UTF8ToString(name)); });
 EM_JS(void, js_press, (const char *name), { quiborantPage.press(UTF8ToString(name)); });
 EM_JS(void, js_announce, (const char *text, int length), {
-    quiborantPage.announce(UTF8ToString(text, length));
+    const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
+    quiborantPage.announce(decoded);
 });
-EM_JS(char *, js_separator, (), {
+EM_JS(char *, js_separator, (int *length), {
     const text = quiborantPage.separator;
     const size = lengthBytesUTF8(text) + 1;
     const copy = _malloc(size);
     stringToUTF8(text, copy, size);
+    HEAP32[length >> 2] = size - 1;
     return copy;
 });
 EM_JS(void, js_close, (), { quiborantPage.close(); });
 // The page shows the box, and holds what the handler changes after it until the box is closed.
 EM_JS(void, js_show_box, (int error, const char *text, int length), {
-    quiborantPage.showBox(error !== 0, UTF8ToString(text, length));
+    const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
+    quiborantPage.showBox(error !== 0, decoded);
 });
 // clang-format on
 
-// A text the page's script allocated, freed once copied.
-std::string Taken(char *text)
+// A text the page's script allocated, of length bytes, freed once copied.
+std::string Taken(char *text, int length)
 {
-    std::string copy = text ? text : "";
+    std::string copy = text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
     std::free(text);
     return copy;
 }
@@ -72,7 +81,9 @@ class WebWindow final : public FlowWindow
 public:
     std::string Text(Control control) const override
     {
-        return Taken(js_text(NameOf(control).c_str()));
+        int length = 0;
+        char *text = js_text(NameOf(control).c_str(), &length);
+        return Taken(text, length);
     }
     void SetText(Control control, std::string_view text) override
     {
@@ -80,7 +91,7 @@ public:
         const std::string label =
             Spec(control).kind == Kind::Number ? NumberName(control, text) : std::string();
         js_set_text(NameOf(control).c_str(), copy.data(), static_cast<int>(copy.size()),
-                    label.c_str());
+                    label.data(), static_cast<int>(label.size()));
     }
     void SetVisible(Control control, bool visible) override
     {
@@ -107,7 +118,12 @@ public:
         const std::string copy(text);
         js_announce(copy.data(), static_cast<int>(copy.size()));
     }
-    std::string DecimalSeparator() const override { return Taken(js_separator()); }
+    std::string DecimalSeparator() const override
+    {
+        int length = 0;
+        char *separator = js_separator(&length);
+        return Taken(separator, length);
+    }
     void Close() override { js_close(); }
 };
 

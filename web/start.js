@@ -26,10 +26,26 @@ var Module = {
   },
   onRuntimeInitialized() {
     const element = (name) => document.getElementById(name);
-    // Only tests script the draw: "#draw=1,5,1,4".
-    const scripted = /^#draw=([0-9,]+)$/.exec(location.hash);
+    // Only tests give a fragment: "#draw=1,5,1,4" scripts the draw, "#hold=0" shortens the hold
+    // of a leaving control (milliseconds), or both, joined by "&" in any order. A fragment not
+    // understood in whole is set aside, said on the console: the page is then as learners have it.
+    const given = (() => {
+      const given = {};
+      const forms = { draw: /^[0-9]+(,[0-9]+)*$/, hold: /^[0-9]+$/ };
+      for (const part of location.hash ? location.hash.slice(1).split("&") : []) {
+        const [, key, value] = /^([a-z]+)=(.*)$/.exec(part) ?? [];
+        if (!Object.hasOwn(forms, key) || Object.hasOwn(given, key) || !forms[key].test(value)) {
+          console.warn(`QUIBORANT: the fragment ${location.hash} is set aside (${part})`);
+          return {};
+        }
+        given[key] = value;
+      }
+      return given;
+    })();
+    if (given.hold !== undefined)
+      quiborantPage.hold = Number(given.hold);
     const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-    Module.ccall("quiborant_start", null, ["number", "string"], [seed, scripted ? scripted[1] : ""]);
+    Module.ccall("quiborant_start", null, ["number", "string"], [seed, given.draw ?? ""]);
 
     // One handler at a time: while its boxes are open, and until the changes that follow them
     // are made, no other handler runs (the box keeps every other control out of reach).

@@ -74,6 +74,7 @@ var quiborantPage = (() => {
   // stays in its reading mode, where the keys typed next do not reach the field.
   // Meanwhile Tab does not reach it. Each leaving control with its tab index.
   const leaving = new Map();
+  let hold = 200;
   const tabStop = (control) => control.matches("input, button") ? control : control.querySelector("input");
   function stay(control) {
     control.classList.remove("leaving");
@@ -89,7 +90,7 @@ var quiborantPage = (() => {
         }
         if (!holding())
           delete document.documentElement.dataset.busy;
-      }, 200);
+      }, hold);
     if (!leaving.has(control))
       leaving.set(control, tabStop(control).getAttribute("tabindex"));
     control.classList.add("leaving");
@@ -166,6 +167,9 @@ var quiborantPage = (() => {
     get busy() { return holding(); },
     // Whether a control is still leaving the accessibility tree (see leave()).
     get leaving() { return leaving.size > 0; },
+    // How long, in milliseconds, a control stays there (tests that read no accessibility tree
+    // shorten it).
+    set hold(milliseconds) { hold = milliseconds; },
     text(name) {
       const control = element(name);
       return control.tagName === "INPUT" ? control.value : control.textContent;

@@ -129,7 +129,8 @@ def read_and_close_box(window, expected):
 
 def check_described(field, description):
     if field.description != description:
-        raise Failure(f"\u00ab {field.name} \u00bb is described as \u00ab {field.description} \u00bb")
+        raise Failure(f"\u00ab {field.name} \u00bb is described as"
+                      f" \u00ab {field.description} \u00bb")
 
 
 def check_names(window):

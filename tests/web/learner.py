@@ -84,10 +84,11 @@ class Learner:
     def __init__(self, seed, browser):
         self.random = random.Random(seed)
         self.browser = browser
-        # The page's draw scripted from the seed, so that a run replays.
+        # The page's draw scripted from the seed, so that a run replays; no hold for a control
+        # leaving the accessibility tree, which no check here reads.
         draw = ",".join(str(self.random.getrandbits(32)) for _ in range(997))
         browser.get("about:blank")
-        browser.get(PAGE.as_uri() + "#draw=" + draw)
+        browser.get(PAGE.as_uri() + "#draw=" + draw + "&hold=0")
         browser.set_script_timeout(30)
         self.model = Model(NODE, MODEL, browser.execute_script("return quiborantPage.separator"))
         self.factor = 1

@@ -91,7 +91,8 @@ def play(keyboard):
     keyboard.box("Bonne réponse !", ["3", "4", "0", "Return"],
                  back=[re.compile(r"Je peux proposer une forme simplifiée.*")])
     keyboard.keys("space", expected=["Numérateur de la fraction simplifiée zone de saisie."])
-    keyboard.type("130", "Return", expected=["Dénominateur de la fraction simplifiée zone de saisie."])
+    keyboard.type("130", "Return",
+                  expected=["Dénominateur de la fraction simplifiée zone de saisie."])
     keyboard.type("170", "Tab", expected=["Valider bouton.", "Vérifie la réponse tapée."])
     keyboard.box("Bonne réponse !", ["Return"], back=["Nouveau calcul bouton."])
 
@@ -111,8 +112,8 @@ def play(keyboard):
     keyboard.type("4", "Return", expected=[said("Quotient : 2,5")])
     keyboard.keys("Tab", expected=["Exécuter bouton.", "Calcule le produit des deux facteurs."])
     keyboard.keys("Return", expected=[said("Produit : 42")])
-    keyboard.keys("shift+Tab", "shift+Tab", "shift+Tab",
-                  expected=["Exécuter bouton.", "Calcule le quotient du dividende par le diviseur."])
+    keyboard.keys("shift+Tab", "shift+Tab", "shift+Tab", expected=[
+        "Exécuter bouton.", "Calcule le quotient du dividende par le diviseur."])
     keyboard.keys("Return", expected=[said("Quotient : 2,5")])
     keyboard.keys("Tab", "Tab", "Tab", "Tab", expected=["Quitter bouton."])
     # A browser does not let a page close the tab it was opened in: the page starts again.

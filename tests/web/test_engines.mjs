@@ -19,7 +19,9 @@ if (!ENGINES.includes(engine) || !pagePath || parts.length === 0) {
 }
 const PAGE = pathToFileURL(resolve(pagePath)).href;
 const SCRIPTS = JSON.parse(readFileSync(new URL("../scripts/exercises.json", import.meta.url), "utf8"));
-const DRAW = "#draw=" + SCRIPTS.draw.join(",");
+// The scripted draw, with no hold for a control leaving the accessibility tree: no check here
+// reads that tree.
+const DRAW = "#draw=" + SCRIPTS.draw.join(",") + "&hold=0";
 
 // The desktop window's layout: left, top in the window's client area, and the size where the
 // control does not size itself to its caption.
@@ -262,10 +264,16 @@ const SUITES = {
 
     check("plain-text boxes", async (t) => {
       await page.play("Button1");
-      for (const typed of ["<b>1</b>", "<img src=x onerror=\"document.title='pwned'\">", "\u202eabc"]) {
-        await t.test(typed, async () => {
+      // Typed, or pasted (a paste may bring a NUL, which no driver types): the whole text is shown.
+      for (const [typed, pasted] of [["<b>1</b>", false],
+                                     ["<img src=x onerror=\"document.title='pwned'\">", false],
+                                     ["\u202eabc", false], ["1\u00002", true]]) {
+        await t.test(JSON.stringify(typed), async () => {
           await page.type("Edit1", "10");
-          await page.type("Edit2", typed);
+          if (pasted)
+            await page.js((text) => { document.getElementById("Edit2").value = text; }, typed);
+          else
+            await page.type("Edit2", typed);
           await page.tab.click("valid");
           await until(() => page.boxOpen(), "the box");
           // The characters as typed, between isolates, and nothing made of them.
@@ -311,9 +319,13 @@ const SUITES = {
 
     check("a box is modal", async () => {
       await page.play("Button1");
+      const said = () => page.js(() => document.getElementById("said").textContent);
+      assert.equal(await said(), "2 sur 3 multiplié par 5 sur 7");
       await page.tab.click("valid");
       await until(() => page.boxOpen(), "the box");
       assert.equal(await page.focused(), "box-ok");
+      // The live region is emptied, or its words would be said again as the page comes back.
+      assert.equal(await said(), "");
       // Nothing behind the box takes a click or a key.
       assert.equal(await page.js(() => document.getElementById("Fm").matches(":modal") === false
         && document.querySelector("#box:modal") !== null), true);
@@ -328,10 +340,13 @@ const SUITES = {
     });
 
     check("long results show that they go on", async (t) => {
-      for (const [a, b, result, whole] of [
-        ["6", "7", "42", true], ["999", "999", "998001", true],
-        ["1111", "1111", "1234321", true], ["4000", "4000", "16000000", false],
-        ["-2147483648", "2147483647", "-4611686016279904256", false]]) {
+      // The font size drawn where the table gives it; a short result after long ones is fitted
+      // from the full size again.
+      for (const [a, b, result, whole, size] of [
+        ["6", "7", "42", true, 13], ["999", "999", "998001", true],
+        ["1111", "1111", "1234321", true], ["4000", "4000", "16000000", false, 10],
+        ["5", "5", "25", true, 13],
+        ["-2147483648", "2147483647", "-4611686016279904256", false, 10]]) {
         await t.test(`${a} x ${b}`, async () => {
           await page.type("Edit9", a);
           await page.type("Edit10", b);
@@ -344,8 +359,7 @@ const SUITES = {
                      overflows: f.scrollWidth > f.clientWidth, scrollLeft: f.scrollLeft };
           });
           assert.deepEqual(field, { value: result, cut: String(!whole), title: whole ? "" : result,
-                                    size: whole ? field.size : 10, overflows: !whole,
-                                    scrollLeft: 0 });
+                                    size: size ?? field.size, overflows: !whole, scrollLeft: 0 });
           assert.ok(field.size >= 10 && field.size <= 13, `font size ${field.size}`);
         });
       }
@@ -366,6 +380,53 @@ const SUITES = {
         assert.equal(await page.text("Edit11"), "-4611686016279904256");
         assert.equal(await page.js(() => document.getElementById("Edit11").scrollLeft), 0);
       });
+    });
+
+    check("each calculator leaves the other's result", async (t) => {
+      // Each calculator's numbers, its result, and a number changed after that result: the
+      // other calculator's handler, were it run too, would change the result.
+      const calculators = {
+        Button3: { typed: [["Edit9", "6"], ["Edit10", "7"]], result: ["Edit11", "42"],
+                   changed: ["Edit9", "8"] },
+        Button4: { typed: [["Edit12", "9"], ["Edit13", "4"]], result: ["Edit14", "2,25"],
+                   changed: ["Edit12", "10"] },
+      };
+      for (const [button, otherButton] of [["Button3", "Button4"], ["Button4", "Button3"]]) {
+        await t.test(button, async () => {
+          const [own, other] = [calculators[button], calculators[otherButton]];
+          await page.open();
+          for (const [name, text] of other.typed)
+            await page.type(name, text);
+          await page.play(otherButton);
+          await page.type(...other.changed);
+          for (const [name, text] of own.typed)
+            await page.type(name, text);
+          await page.play(button);
+          assert.deepEqual(page.take(), []);
+          assert.equal(await page.text(own.result[0]), own.result[1]);
+          assert.equal(await page.text(other.result[0]), other.result[1]);
+        });
+      }
+    });
+
+    check("each start draws its own exercises", async () => {
+      const draws = [];
+      for (let start = 0; start < 2; ++start) {
+        await page.open(PAGE, "");
+        const drawn = [];
+        // Four exercises a start: two starts drawing alike by chance is out of reach.
+        for (let exercise = 0; exercise < 4; ++exercise) {
+          // "Nouveau calcul", hidden while an exercise waits, runs its handler as a click would.
+          await page.js(() => document.getElementById("Button1").click());
+          await page.settle();
+          drawn.push(await page.js(() => ["Numer1", "Denom1", "Numer2", "Denom2"]
+            .map((name) => Number(document.getElementById(name).textContent))));
+        }
+        for (const [num1, den1, num2, den2] of drawn)
+          assert.ok(num1 >= 1 && den1 >= 2 && num2 >= 1 && den2 >= 2, JSON.stringify(drawn));
+        draws.push(drawn);
+      }
+      assert.notDeepEqual(draws[0], draws[1]);
     });
 
     check("Quitter starts again in a tab it cannot close", async () => {
@@ -472,20 +533,105 @@ const SUITES = {
                                "Edit13", "Button3", "Button2"]);
     });
 
-    check("Enter held on a button presses it once", unless("held Enter"), async () => {
-      await page.type("Edit9", "6");
-      await page.type("Edit10", "7");
-      await page.js(() => {
-        window.quiborantPresses = 0;
-        document.getElementById("Button3").addEventListener("click", () => ++window.quiborantPresses);
-        document.getElementById("Button3").focus();
+    check("Enter held", unless("held Enter"), async (t) => {
+      await t.test("on a button presses it once", async () => {
+        await page.type("Edit9", "6");
+        await page.type("Edit10", "7");
+        await page.js(() => {
+          window.quiborantPresses = 0;
+          document.getElementById("Button3")
+            .addEventListener("click", () => ++window.quiborantPresses);
+          document.getElementById("Button3").focus();
+        });
+        // Held down: the key repeats, the button is pressed once.
+        await page.tab.holdEnter();
+        await page.settle();
+        assert.equal(await page.js(() => window.quiborantPresses), 1);
+        assert.equal(await page.text("Edit11"), "42");
+        assert.equal(await page.js(() => document.getElementById("said").textContent),
+                     "Produit : 42");
       });
-      // Held down: the key repeats, the button is pressed once.
-      await page.tab.holdEnter();
-      await page.settle();
-      assert.equal(await page.js(() => window.quiborantPresses), 1);
-      assert.equal(await page.text("Edit11"), "42");
-      assert.equal(await page.js(() => document.getElementById("said").textContent), "Produit : 42");
+      // The press opens a box, which the key's repeats do not close: a fresh press does.
+      await t.test("keeps the box its press opened", async () => {
+        await page.type("Edit12", "1");
+        await page.type("Edit13", "0");
+        await page.js(() => document.getElementById("Button4").focus());
+        await page.tab.holdEnter();
+        assert.equal(await page.boxOpen(), true);
+        await page.settle();
+        assert.deepEqual(page.take(), ["error: Floating point division by zero."]);
+        assert.equal(await page.focused(), "Button4");
+      });
+    });
+
+    check("Enter selects the next field's text", async (t) => {
+      await page.play("Button1");
+      // What is typed after Enter replaces the next field's text.
+      for (const [from, to] of [["Edit1", "Edit2"], ["Edit9", "Edit10"], ["Edit12", "Edit13"]]) {
+        await t.test(from, async () => {
+          await page.type(from, "5");
+          await page.type(to, "98");
+          await page.tab.sendKeys(from, ENTER);
+          assert.equal(await page.focused(), to);
+          await page.keys("7");
+          assert.deepEqual([await page.text(from), await page.text(to)], ["5", "7"]);
+        });
+      }
+    });
+
+    // A focused control hidden leaves the accessibility tree only after the focus has moved
+    // (see leave() in window.js); meanwhile it is gone for the keyboard too.
+    check("a control hidden with the focus leaves after it, and Enter no longer reaches it",
+          async () => {
+      // The last key must reach the page within the 200 ms "Valider" takes to leave: a driver
+      // too slow for that tries again.
+      for (let attempt = 1; ; ++attempt) {
+        await page.play("Button1");
+        await page.type("Edit1", "20");
+        await page.type("Edit2", "42");
+        await page.js(() => {
+          const valid = document.getElementById("valid");
+          const state = () => ({ leaving: valid.classList.contains("leaving"), hidden: valid.hidden,
+                                 tabIndex: valid.tabIndex });
+          window.quiborantSeen = {};
+          // As the box closes and the flow goes on, hiding "Valider", the learner clicks back
+          // into the product's denominator.
+          document.getElementById("box").addEventListener("close", () => {
+            window.quiborantSeen.closed = state();
+            document.getElementById("Edit2").focus();
+          }, { once: true });
+          document.addEventListener("keydown", (event) => {
+            if (event.key === "Enter" && event.target.id === "Edit2")
+              window.quiborantSeen.enter = state();
+          }, { capture: true });
+          valid.focus();
+        });
+        await page.tab.keys(ENTER);
+        await until(() => page.boxOpen(), "the box");
+        assert.equal(await page.boxText(), "Bonne réponse !");
+        await page.tab.keys(ENTER);
+        await until(() => page.js(() => window.quiborantSeen.closed), "the box to close");
+        await page.tab.keys(ENTER);
+        await page.settle();
+        const seen = await page.js(() => window.quiborantSeen);
+        assert.deepEqual(seen.closed, { leaving: true, hidden: false, tabIndex: -1 });
+        assert.ok(seen.enter, "Enter reached the product's denominator");
+        if (!seen.enter.leaving && attempt < 5) {
+          await page.open();
+          continue;
+        }
+        assert.equal(seen.enter.leaving, true, "Enter reached the page while Valider was leaving");
+        // "Valider" was hidden: Enter in Edit2 did nothing.
+        assert.deepEqual(page.take(), []);
+        assert.equal(await page.focused(), "Edit2");
+        assert.deepEqual(await page.shown(), [...SCRIPTS.stages.choice].sort());
+        // Gone, with its tab stop back for when it shows again.
+        assert.deepEqual(await page.js(() => {
+          const valid = document.getElementById("valid");
+          return [valid.classList.contains("leaving"), valid.hidden, valid.tabIndex];
+        }), [false, true, 6]);
+        break;
+      }
     });
 
     check("Enter on Quitter starts again", async () => {

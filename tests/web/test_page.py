@@ -31,6 +31,8 @@ PAGE = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else "quiborant.html").
 SCRIPTS = json.loads((pathlib.Path(__file__).resolve().parent.parent / "scripts" / "exercises.json")
                      .read_text(encoding="utf-8"))
 DRAW = "#draw=" + ",".join(str(n) for n in SCRIPTS["draw"])
+# With no hold for a control leaving the accessibility tree, where a test reads no such tree.
+QUICK = DRAW + "&hold=0"
 
 # Chromium headless as root, with nothing running in the background that reaches the network.
 FLAGS = ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -66,7 +68,7 @@ class Page:
         self.browser = browser
         self.boxes = []
 
-    def open(self, url=None, draw=DRAW):
+    def open(self, url=None, draw=QUICK):
         self.browser.get("about:blank")
         self.browser.get((url or PAGE.as_uri()) + draw)
         self.wait_ready()
@@ -153,6 +155,13 @@ class Page:
                 if not n.get("ignored")]
 
 
+def reads_accessibility_tree(test):
+    """A test that reads the accessibility tree: the page keeps its whole hold of a leaving
+    control there."""
+    test.whole_hold = True
+    return test
+
+
 class PageTest(unittest.TestCase):
     language = "fr"
     width = 800
@@ -169,7 +178,8 @@ class PageTest(unittest.TestCase):
         shutil.rmtree(cls.profile, ignore_errors=True)
 
     def setUp(self):
-        self.page.open()
+        whole_hold = getattr(getattr(self, self._testMethodName), "whole_hold", False)
+        self.page.open(draw=DRAW if whole_hold else QUICK)
 
 
 class Pasting(PageTest):
@@ -193,6 +203,21 @@ class Pasting(PageTest):
         page.type("Edit10", "7")
         page.play("Button3")
         self.assertEqual(page.text("Edit11"), "42")
+
+    def test_every_field_takes_as_much_as_the_desktops(self):
+        page = self.page
+        for action in ("Button1", "Edit1 20", "Edit2 42", "valid", "more"):
+            page.play(action)
+        for name in ("Edit1", "Edit2", "Edit3", "Edit4", "Edit9", "Edit10", "Edit12", "Edit13"):
+            with self.subTest(name):
+                page.element(name).clear()
+                page.element(name).click()
+                self.browser.execute_cdp_cmd("Input.insertText", {"text": "7" * 32800})
+                self.assertEqual(len(page.text(name)), 32767)
+        # The results, which only the page writes, have the desktop's limit too.
+        self.assertEqual(page.js("return [...document.querySelectorAll('input[readonly]')]"
+                                 ".map((f) => [f.id, f.maxLength])"),
+                         [["Edit11", 32767], ["Edit14", 32767]])
 
 
 class French(PageTest):
@@ -232,6 +257,7 @@ class French(PageTest):
                 self.assertEqual(self.divide(dividend, divisor), "4")
                 self.assertEqual(self.page.take(), [box])
 
+    @reads_accessibility_tree
     def test_accessibility_tree(self):
         page = self.page
         page.play("Button1")
@@ -540,12 +566,13 @@ class Reflowed(PageTest):
         page = self.page
         # The digit keypad for the exercise; the calculators take signs and "$" too. Enter's key
         # label says whether it moves on or acts.
-        self.assertEqual(page.js("""return Object.fromEntries([...document.querySelectorAll(
-            'input[type=text]:not([readonly])')].map((f) => [f.id, [f.inputMode, f.enterKeyHint]]))"""),
-            {"Edit1": ["numeric", "next"], "Edit2": ["numeric", "go"],
-             "Edit3": ["numeric", "next"], "Edit4": ["numeric", "go"],
-             "Edit9": ["", "next"], "Edit10": ["", "go"],
-             "Edit12": ["", "next"], "Edit13": ["", "go"]})
+        keypads = page.js("""return Object.fromEntries(
+            [...document.querySelectorAll('input[type=text]:not([readonly])')]
+            .map((f) => [f.id, [f.inputMode, f.enterKeyHint]]))""")
+        self.assertEqual(keypads, {"Edit1": ["numeric", "next"], "Edit2": ["numeric", "go"],
+                                   "Edit3": ["numeric", "next"], "Edit4": ["numeric", "go"],
+                                   "Edit9": ["", "next"], "Edit10": ["", "go"],
+                                   "Edit12": ["", "next"], "Edit13": ["", "go"]})
         # Pinch zoom is never blocked.
         viewport = page.js("return document.querySelector('meta[name=viewport]').content")
         self.assertNotIn("user-scalable", viewport)
@@ -696,7 +723,7 @@ class Installed(PageTest):
         background (its refresh) to be over."""
         asked = len(self.server.asked)
         self.browser.get("about:blank")
-        self.browser.get(self.server.url + path + (DRAW if path == PAGE.name else ""))
+        self.browser.get(self.server.url + path + (QUICK if path == PAGE.name else ""))
         WebDriverWait(self.browser, 30, poll_frequency=0.02).until(
             lambda b: b.execute_script("return document.readyState") == "complete")
         mark = self.page.js("const m = /QUIBORANT-COPY-([0-9]+)/.exec("
@@ -833,6 +860,56 @@ class Installed(PageTest):
         self.assertEqual(self.start(), "2")
         self.assertEqual(self.kept(), [whole("2")])
         self.starts_offline("2")
+
+
+class Fragment(PageTest):
+    """The address's fragment, which only tests give: the draw scripted, the hold of a control
+    leaving the accessibility tree, or both in either order; anything else sets it aside whole."""
+
+    # How long Button3, hidden with the focus, stays in the accessibility tree, in milliseconds.
+    HELD = """
+        const done = arguments[arguments.length - 1];
+        document.getElementById('Button3').focus();
+        const start = performance.now();
+        quiborantPage.setVisible('Button3', false);
+        (function wait() {
+          if (quiborantPage.leaving)
+            return setTimeout(wait, 1);
+          done(performance.now() - start);
+        })();"""
+    # Each hold tried, with the least time a longer one of them takes.
+    LONGER = {0: 200, 200: 700, 700: 10_000}
+
+    def setUp(self):
+        pass
+
+    def test_draw_and_hold(self):
+        for fragment, scripted, hold in (
+                ("", False, 200),
+                (DRAW, True, 200),
+                ("#hold=0", False, 0),
+                ("#hold=700", False, 700),
+                (DRAW + "&hold=700", True, 700),
+                ("#hold=700&" + DRAW[1:], True, 700),
+                (QUICK, True, 0),
+                # Set aside: a key twice or unknown, a value out of form, an empty part.
+                (DRAW + "&hold=700&hold=0", False, 200),
+                ("#hold=700&speed=1", False, 200),
+                ("#constructor=1&hold=700", False, 200),
+                (DRAW + "&hold=-1", False, 200),
+                (DRAW + "&hold=0.5", False, 200),
+                ("#draw=1,,5&hold=700", False, 200),
+                ("#hold=700&", False, 200),
+                ("#top", False, 200)):
+            with self.subTest(fragment):
+                self.page.open(draw=fragment)
+                self.page.play("Button1")
+                drawn = [self.page.text(name) for name in ("Numer1", "Denom1", "Numer2", "Denom2")]
+                # The scripted draw's first fractions; a random draw gives them once in very many.
+                (self.assertEqual if scripted else self.assertNotEqual)(drawn, ["2", "3", "5", "7"])
+                held = self.browser.execute_async_script(self.HELD)
+                self.assertGreaterEqual(held, hold)
+                self.assertLess(held, self.LONGER[hold])
 
 
 class CannotRun(PageTest):
