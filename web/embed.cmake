@@ -1,7 +1,9 @@
-# Writes the page whole: its markup with the web font, the icon and the WebAssembly module as
-# base64, and the module's script, so the page needs no other file.
-#   cmake -DTEMPLATE=shell.html -DFONT=font.woff2 -DICON=icon.png -DWASM=module.wasm
-#         -DSCRIPT=module.js -DOUTPUT=page.html -P embed.cmake
+# Writes the page whole: its frame with its style, its markup written from the window's table,
+# its scripts, the web font, the icon and the WebAssembly module as base64, and the module's
+# script, so the page needs no other file.
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DWINDOW_SCRIPT=window.js -DSTART_SCRIPT=start.js
+#         -DNODE=node -DMARKUP=quiborant-markup.js -DFONT=font.woff2 -DICON=icon.png
+#         -DWASM=module.wasm -DSCRIPT=module.js -DOUTPUT=page.html -P embed.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(part FONT ICON WASM)
   execute_process(COMMAND base64 -w0 ${${part}} OUTPUT_VARIABLE ${part}_BASE64
@@ -10,20 +12,73 @@ foreach(part FONT ICON WASM)
     message(FATAL_ERROR "base64 could not read ${${part}}")
   endif()
 endforeach()
-file(READ ${SCRIPT} script)
-string(FIND "${script}" "</script" closing)
-if(NOT closing EQUAL -1)
-  message(FATAL_ERROR "${SCRIPT} holds \"</script\": it cannot go inside the page as it is")
-endif()
-file(READ ${TEMPLATE} page)
-foreach(placeholder FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT)
-  string(FIND "${page}" "@${placeholder}@" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${TEMPLATE} has no @${placeholder}@")
+set(fill_FONT_WOFF2 "${FONT_BASE64}")
+set(fill_ICON_PNG "${ICON_BASE64}")
+set(fill_WASM_BASE64 "${WASM_BASE64}")
+foreach(what markup sizes)
+  execute_process(COMMAND ${NODE} ${MARKUP} ${what} OUTPUT_VARIABLE fill_${what}
+                  ERROR_VARIABLE error RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${MARKUP} could not write the page's ${what}: ${failed} ${error}")
   endif()
 endforeach()
-string(REPLACE "@FONT_WOFF2@" "${FONT_BASE64}" page "${page}")
-string(REPLACE "@ICON_PNG@" "${ICON_BASE64}" page "${page}")
-string(REPLACE "@WASM_BASE64@" "${WASM_BASE64}" page "${page}")
-string(REPLACE "@MODULE_SCRIPT@" "${script}" page "${page}")
+set(fill_MARKUP "${fill_markup}")
+set(fill_SIZES "${fill_sizes}")
+
+# inline(placeholder file closing): a file that goes inside the page's <script> or <style>,
+# which must not hold that element's end (HTML reads it in any case).
+function(inline placeholder file closing)
+  file(READ ${file} text)
+  string(TOLOWER "${text}" lower)
+  string(FIND "${lower}" "${closing}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${file} holds \"${closing}\": it cannot go inside the page as it is")
+  endif()
+  set(fill_${placeholder} "${text}" PARENT_SCOPE)
+endfunction()
+inline(STYLE ${STYLE} "</style")
+inline(WINDOW_SCRIPT ${WINDOW_SCRIPT} "</script")
+inline(START_SCRIPT ${START_SCRIPT} "</script")
+inline(MODULE_SCRIPT ${SCRIPT} "</script")
+string(TOLOWER "${fill_SIZES}" lower)
+string(FIND "${lower}" "</style" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the window's sizes hold \"</style\"")
+endif()
+
+# Each placeholder once in the frame, and none that nothing fills; each filled in one pass, so
+# that nothing is looked for in what fills another.
+set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES STYLE WINDOW_SCRIPT
+                 START_SCRIPT)
+file(READ ${TEMPLATE} rest)
+string(REGEX MATCHALL "@[A-Z0-9_]+@" found "${rest}")
+foreach(placeholder IN LISTS placeholders)
+  set(times 0)
+  foreach(one IN LISTS found)
+    if(one STREQUAL "@${placeholder}@")
+      math(EXPR times "${times} + 1")
+    endif()
+  endforeach()
+  if(NOT times EQUAL 1)
+    message(FATAL_ERROR "${TEMPLATE} has @${placeholder}@ ${times} times, not once")
+  endif()
+endforeach()
+set(page "")
+while(TRUE)
+  string(REGEX MATCH "@[A-Z0-9_]+@" placeholder "${rest}")
+  if(placeholder STREQUAL "")
+    break()
+  endif()
+  string(REGEX REPLACE "^@(.*)@$" "\\1" name "${placeholder}")
+  if(NOT name IN_LIST placeholders)
+    message(FATAL_ERROR "${TEMPLATE} has ${placeholder}, which nothing fills")
+  endif()
+  string(FIND "${rest}" "${placeholder}" at)
+  string(SUBSTRING "${rest}" 0 ${at} before)
+  string(LENGTH "${placeholder}" length)
+  math(EXPR after "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${after} -1 rest)
+  string(APPEND page "${before}${fill_${name}}")
+endwhile()
+string(APPEND page "${rest}")
 file(WRITE ${OUTPUT} "${page}")

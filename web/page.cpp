@@ -13,7 +13,7 @@ using namespace quiborant;
 
 namespace {
 
-// The page's script (in shell.html) keeps the element work; these only pass names and texts.
+// The page's script (window.js) keeps the element work; these only pass names and texts.
 // A text is passed with its length in bytes, never up to a NUL: a pasted text may hold U+0000,
 // and emscripten's UTF8ToString stops at the first, length or not.
 // clang-format off
@@ -25,9 +25,12 @@ EM_JS(char *, js_text, (const char *name, int *length), {
     HEAP32[length >> 2] = size - 1;
     return copy;
 });
-EM_JS(void, js_set_text, (const char *name, const char *text, int length), {
+// A number's accessible name comes with its text; for any other control it is empty.
+EM_JS(void, js_set_text, (const char *name, const char *text, int length, const char *label,
+                          int labelLength), {
     const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
-    quiborantPage.setText(UTF8ToString(name), decoded);
+    const named = new TextDecoder().decode(HEAPU8.subarray(label, label + labelLength));
+    quiborantPage.setText(UTF8ToString(name), decoded, named);
 });
 EM_JS(void, js_set_visible, (const char *name, int visible), {
     quiborantPage.setVisible(UTF8ToString(name), visible !== 0);
@@ -37,6 +40,9 @@ EM_JS(int, js_is_checked, (const char *name), {
 });
 EM_JS(void, js_uncheck, (const char *name), { quiborantPage.uncheck(UTF8ToString(name)); });
 EM_JS(void, js_focus, (const char *name), { quiborantPage.focus(UTF8ToString(name)); });
+// Enter's two moves: to a field as Tab moves there, and a button pressed as a click presses it.
+EM_JS(void, js_select, (const char *name), { quiborantPage.select(UTF8ToString(name)); });
+EM_JS(void, js_press, (const char *name), { quiborantPage.press(UTF8ToString(name)); });
 EM_JS(void, js_announce, (const char *text, int length), {
     const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
     quiborantPage.announce(decoded);
@@ -82,7 +88,10 @@ public:
     void SetText(Control control, std::string_view text) override
     {
         const std::string copy(text);
-        js_set_text(NameOf(control).c_str(), copy.data(), static_cast<int>(copy.size()));
+        const std::string label =
+            Spec(control).kind == Kind::Number ? NumberName(control, text) : std::string();
+        js_set_text(NameOf(control).c_str(), copy.data(), static_cast<int>(copy.size()),
+                    label.data(), static_cast<int>(label.size()));
     }
     void SetVisible(Control control, bool visible) override
     {
@@ -147,40 +156,40 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quiborant_start(std::uint32_t seed, const c
     g_flow = std::make_unique<Flow>(g_window, std::move(random));
 }
 
-// One of the window's events, by the name of the control that raised it; the flow's handlers
-// never throw.
+// A control's activation (a button clicked, a radio button becoming checked), by the control's
+// name; the flow's handlers never throw.
 extern "C" EMSCRIPTEN_KEEPALIVE void quiborant_event(const char *name)
 {
     if (!g_flow || !name)
         return;
+    if (const std::optional<Control> control = ControlNamed(name))
+        g_flow->Activate(*control);
+}
+
+// Enter in a control (held: a repeat), carried out as the flow answers. Whether the key is the
+// flow's: if so, the browser does nothing more with it.
+extern "C" EMSCRIPTEN_KEEPALIVE int quiborant_enter(const char *name, int repeat)
+{
+    if (!g_flow || !name)
+        return 0;
     const std::optional<Control> control = ControlNamed(name);
     if (!control)
-        return;
-    switch (*control) {
-    case Control::Button1:
-        g_flow->Button1Click();
+        return 0;
+    const EnterAnswer answer = g_flow->Enter(*control, repeat != 0);
+    switch (answer.step) {
+    case EnterAnswer::Default:
+        return 0;
+    case EnterAnswer::Ignore:
         break;
-    case Control::Button2:
-        g_flow->Button2Click();
+    case EnterAnswer::Focus:
+        js_select(NameOf(answer.to).c_str());
         break;
-    case Control::valid:
-        g_flow->validClick();
-        break;
-    case Control::more:
-        g_flow->moreClick();
-        break;
-    case Control::nomore:
-        g_flow->nomoreClick();
-        break;
-    case Control::Button3:
-        g_flow->Button3Click();
-        break;
-    case Control::Button4:
-        g_flow->Button4Click();
-        break;
-    default:
+    case EnterAnswer::Press:
+        // The button's click runs its handler through the page's click listener, as a click does.
+        js_press(NameOf(answer.to).c_str());
         break;
     }
+    return 1;
 }
 
 // Whether the exercise waits for the product (read by the tests).

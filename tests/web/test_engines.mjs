@@ -287,8 +287,8 @@ const SUITES = {
       }
     });
 
-    check("what a handler changes and reads after its box waits for the box", async () => {
-      // In order; what it reads meanwhile is what those changes will leave.
+    check("what a handler changes after its box waits for the box", async () => {
+      // In order. A handler reads all it needs before its first box: reads are never held.
       await page.play("Button1");
       const seen = await page.js(() => {
         const p = quiborantPage, e = (name) => document.getElementById(name);
@@ -306,7 +306,7 @@ const SUITES = {
         return [p.busy, p.text("Edit9"), e("Edit9").value, p.isChecked("more"),
                 e("more").checked, e("Button3").hidden];
       });
-      assert.deepEqual(seen, [true, "after", "before", false, true, false]);
+      assert.deepEqual(seen, [true, "before", "before", true, true, false]);
       await page.settle();
       assert.deepEqual(page.take(), ["first", "error: second"]);
       assert.deepEqual(await page.js(() => [quiborantPage.busy,
@@ -580,7 +580,7 @@ const SUITES = {
     });
 
     // A focused control hidden leaves the accessibility tree only after the focus has moved
-    // (see leave() in shell.html); meanwhile it is gone for the keyboard too.
+    // (see leave() in window.js); meanwhile it is gone for the keyboard too.
     check("a control hidden with the focus leaves after it, and Enter no longer reaches it",
           async () => {
       // The last key must reach the page while "Valider" leaves: held two seconds here rather

@@ -1,0 +1,111 @@
+// The start-up: the module compiled from the page's bytes, the flow started, each control's
+// activation and Enter handed to the flow, then what the installed application needs.
+var Module = {
+  onAbort: quiborantCannotRun,
+  // The module's bytes are in the page. They are compiled off the page's thread (on it, a
+  // phone's slow processor would be held for a long while), and the module is made and started
+  // in a task of its own once they are.
+  instantiateWasm(imports, receive) {
+    const base64 = document.getElementById("quiborant-wasm").textContent;
+    let bytes;
+    if (Uint8Array.fromBase64) {
+      bytes = Uint8Array.fromBase64(base64);
+    } else {
+      const text = atob(base64);
+      bytes = new Uint8Array(text.length);
+      for (let at = 0; at < text.length; ++at)
+        bytes[at] = text.charCodeAt(at);
+    }
+    WebAssembly.compile(bytes)
+      .then((module) => receive(new WebAssembly.Instance(module, imports)))
+      .catch((error) => {
+        quiborantCannotRun();
+        throw error;
+      });
+    return {};
+  },
+  onRuntimeInitialized() {
+    const element = (name) => document.getElementById(name);
+    // Only tests give a fragment: "#draw=1,5,1,4" scripts the draw, "#hold=0" shortens the hold
+    // of a leaving control (milliseconds), or both, joined by "&" in any order. A fragment not
+    // understood in whole is set aside, said on the console: the page is then as learners have it.
+    const given = (() => {
+      const given = {};
+      const forms = { draw: /^[0-9]+(,[0-9]+)*$/, hold: /^[0-9]+$/ };
+      for (const part of location.hash ? location.hash.slice(1).split("&") : []) {
+        const [, key, value] = /^([a-z]+)=(.*)$/.exec(part) ?? [];
+        if (!Object.hasOwn(forms, key) || Object.hasOwn(given, key) || !forms[key].test(value)) {
+          console.warn(`QUIBORANT: the fragment ${location.hash} is set aside (${part})`);
+          return {};
+        }
+        given[key] = value;
+      }
+      return given;
+    })();
+    if (given.hold !== undefined)
+      quiborantPage.hold = Number(given.hold);
+    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+    Module.ccall("quiborant_start", null, ["number", "string"], [seed, given.draw ?? ""]);
+
+    // One handler at a time: while its boxes are open, and until the changes that follow them
+    // are made, no other handler runs (the box keeps every other control out of reach).
+    function raise(name) {
+      if (quiborantPage.busy)
+        return;
+      document.documentElement.dataset.busy = "true";
+      try {
+        Module.ccall("quiborant_event", null, ["string"], [name]);
+      } finally {
+        if (!quiborantPage.busy && !quiborantPage.leaving)
+          delete document.documentElement.dataset.busy;
+      }
+    }
+    // A button's activation is its click; a radio button's, becoming checked. The flow knows
+    // which handler each runs.
+    for (const button of element("Fm").querySelectorAll("button"))
+      button.addEventListener("click", () => raise(button.id));
+    for (const radio of element("Fm").querySelectorAll("input[type=radio]"))
+      radio.addEventListener("change", () => {
+        if (radio.checked)
+          raise(radio.id);
+      });
+    // What Enter does in a control is the flow's answer: the browser's own, nothing, the next
+    // field, or a button pressed (as a click, through raise). On a button, Enter with a modifier
+    // is left to the browser.
+    element("Fm").addEventListener("keydown", (event) => {
+      const control = event.target;
+      if (event.key !== "Enter" || control === event.currentTarget || !control.id)
+        return;
+      if (control.tagName === "BUTTON" && (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey))
+        return;
+      if (Module.ccall("quiborant_enter", "number", ["string", "number"], [control.id, event.repeat ? 1 : 0]))
+        event.preventDefault();
+    });
+
+    document.documentElement.dataset.ready = "true";
+    performance.mark("quiborant-ready");
+
+    // What the first result and the installed application need, each in a task of its own once
+    // the browser is idle. The language's decimal separator comes from the browser's locale
+    // data, whose first use holds a phone's processor for a long while: it is read as the
+    // learner enters the division calculator, ahead of the first quotient.
+    const idle = (step) => window.requestIdleCallback ? requestIdleCallback(step, { timeout: 500 })
+                                                      : setTimeout(step, 100);
+    quiborantPage.prepareLater();
+    idle(install);
+    element("GroupBox1").addEventListener("focusin", () => idle(() => void quiborantPage.separator),
+                                          { once: true });
+    // Served over HTTP(S), the page installs as an application that also starts offline.
+    function install() {
+      if (location.protocol !== "https:" && location.protocol !== "http:")
+        return;
+      const manifest = document.createElement("link");
+      manifest.rel = "manifest";
+      manifest.href = "quiborant.webmanifest";
+      document.head.append(manifest);
+      // The worker's script is asked of the server at each check, never taken from the HTTP cache.
+      if ("serviceWorker" in navigator)
+        navigator.serviceWorker.register("quiborant-sw.js", { updateViaCache: "none" }).catch(() => {});
+    }
+  },
+};
