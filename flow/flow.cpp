@@ -86,8 +86,8 @@ void ReportError(FlowWindow &window, std::exception_ptr error) noexcept
 Flow::Flow(FlowWindow &window, std::unique_ptr<RandomSource> random)
     : m_window(window), m_random(std::move(random))
 {
-    for (const ControlSpec &spec : controls::kTable)
-        m_shown[static_cast<std::size_t>(spec.control)] = spec.shown;
+    for (const ControlEntry &entry : controls::kTable)
+        m_shown[static_cast<std::size_t>(entry.control)] = entry.shown;
     // Each window seeds its own source: the desktop from the clock, the page from the browser.
     if (!m_random)
         throw std::invalid_argument("the flow needs a random source");
@@ -117,11 +117,11 @@ void Flow::Activate(Control control)
 
 EnterAnswer Flow::Enter(Control from, bool repeat) const
 {
-    const ControlSpec &spec = Spec(from);
-    if (spec.enter == OnEnter::Default || !spec.enterTo)
+    const ControlEntry &entry = EntryOf(from);
+    if (entry.enter == OnEnter::Default || !entry.enterTo)
         return {EnterAnswer::Default, from};
-    const Control to = *spec.enterTo;
-    if (spec.enter == OnEnter::Focus)
+    const Control to = *entry.enterTo;
+    if (entry.enter == OnEnter::Focus)
         return {EnterAnswer::Focus, to};
     // Never more than a click could do: a button the flow hides is not pressed, even while a
     // window still draws it; and held down, Enter presses once, as Space does.

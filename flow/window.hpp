@@ -79,7 +79,7 @@ inline constexpr int kSmallestResultPixels = 10;
 // The longest text a field takes.
 inline constexpr int kLongestText = 32767;
 
-struct ControlSpec
+struct ControlEntry
 {
     Control control;
     std::string_view name; // the Qt window's object name, the page element's id
@@ -100,53 +100,53 @@ struct ControlSpec
     std::optional<Control> enterTo{}; // the field Enter moves to, or the button it presses
     bool digits = false;              // a touch screen offers the digit keypad
 
-    constexpr ControlSpec Named(std::string_view to) const
+    constexpr ControlEntry Named(std::string_view to) const
     {
-        ControlSpec copy = *this;
+        ControlEntry copy = *this;
         copy.accessibleName = to;
         return copy;
     }
-    constexpr ControlSpec Described(std::string_view to) const
+    constexpr ControlEntry Described(std::string_view to) const
     {
-        ControlSpec copy = *this;
+        ControlEntry copy = *this;
         copy.description = to;
         return copy;
     }
-    constexpr ControlSpec Tab(int place) const
+    constexpr ControlEntry Tab(int place) const
     {
-        ControlSpec copy = *this;
+        ControlEntry copy = *this;
         copy.tab = place;
         return copy;
     }
-    constexpr ControlSpec Hidden() const
+    constexpr ControlEntry Hidden() const
     {
-        ControlSpec copy = *this;
+        ControlEntry copy = *this;
         copy.shown = false;
         return copy;
     }
-    constexpr ControlSpec In(Control frame) const
+    constexpr ControlEntry In(Control frame) const
     {
-        ControlSpec copy = *this;
+        ControlEntry copy = *this;
         copy.group = frame;
         return copy;
     }
-    constexpr ControlSpec EnterMoves(Control to) const
+    constexpr ControlEntry EnterMoves(Control to) const
     {
-        ControlSpec copy = *this;
+        ControlEntry copy = *this;
         copy.enter = OnEnter::Focus;
         copy.enterTo = to;
         return copy;
     }
-    constexpr ControlSpec EnterPresses(Control button) const
+    constexpr ControlEntry EnterPresses(Control button) const
     {
-        ControlSpec copy = *this;
+        ControlEntry copy = *this;
         copy.enter = OnEnter::Press;
         copy.enterTo = button;
         return copy;
     }
-    constexpr ControlSpec Digits() const
+    constexpr ControlEntry Digits() const
     {
-        ControlSpec copy = *this;
+        ControlEntry copy = *this;
         copy.digits = true;
         return copy;
     }
@@ -154,8 +154,8 @@ struct ControlSpec
 
 namespace controls {
 
-constexpr ControlSpec Caption(Control c, std::string_view name, int left, int top,
-                              std::string_view text, int pixels = 0)
+constexpr ControlEntry Caption(Control c, std::string_view name, int left, int top,
+                               std::string_view text, int pixels = 0)
 {
     return {.control = c,
             .name = name,
@@ -165,8 +165,8 @@ constexpr ControlSpec Caption(Control c, std::string_view name, int left, int to
             .pixels = pixels,
             .text = text};
 }
-constexpr ControlSpec Number(Control c, std::string_view name, int left, int top,
-                             std::string_view role)
+constexpr ControlEntry Number(Control c, std::string_view name, int left, int top,
+                              std::string_view role)
 {
     return {.control = c,
             .name = name,
@@ -178,8 +178,8 @@ constexpr ControlSpec Number(Control c, std::string_view name, int left, int top
             .pixels = kFieldPixels,
             .accessibleName = role};
 }
-constexpr ControlSpec Field(Control c, std::string_view name, int left, int top,
-                            std::string_view accessibleName, std::string_view description)
+constexpr ControlEntry Field(Control c, std::string_view name, int left, int top,
+                             std::string_view accessibleName, std::string_view description)
 {
     return {.control = c,
             .name = name,
@@ -192,16 +192,16 @@ constexpr ControlSpec Field(Control c, std::string_view name, int left, int top,
             .accessibleName = accessibleName,
             .description = description};
 }
-constexpr ControlSpec Result(Control c, std::string_view name, int left, int top,
-                             std::string_view accessibleName, std::string_view description)
+constexpr ControlEntry Result(Control c, std::string_view name, int left, int top,
+                              std::string_view accessibleName, std::string_view description)
 {
-    ControlSpec field = Field(c, name, left, top, accessibleName, description);
+    ControlEntry field = Field(c, name, left, top, accessibleName, description);
     field.kind = Kind::Result;
     field.width = 49;
     return field;
 }
-constexpr ControlSpec Button(Control c, std::string_view name, int left, int top, int width,
-                             std::string_view text, std::string_view description)
+constexpr ControlEntry Button(Control c, std::string_view name, int left, int top, int width,
+                              std::string_view text, std::string_view description)
 {
     return {.control = c,
             .name = name,
@@ -213,8 +213,8 @@ constexpr ControlSpec Button(Control c, std::string_view name, int left, int top
             .text = text,
             .description = description};
 }
-constexpr ControlSpec Group(Control c, std::string_view name, int left, int top,
-                            std::string_view title)
+constexpr ControlEntry Group(Control c, std::string_view name, int left, int top,
+                             std::string_view title)
 {
     return {.control = c,
             .name = name,
@@ -225,8 +225,8 @@ constexpr ControlSpec Group(Control c, std::string_view name, int left, int top,
             .height = 65,
             .text = title};
 }
-constexpr ControlSpec Radio(Control c, std::string_view name, int left, int top, int width,
-                            std::string_view text)
+constexpr ControlEntry Radio(Control c, std::string_view name, int left, int top, int width,
+                             std::string_view text)
 {
     return {.control = c,
             .name = name,
@@ -248,7 +248,7 @@ inline constexpr std::string_view kToDenominator = "Entrée passe au dénominate
                                   kToCheck = "Entrée fait vérifier la réponse";
 
 using C = Control;
-inline constexpr std::array<ControlSpec, kControlCount> kTable = {
+inline constexpr std::array<ControlEntry, kControlCount> kTable = {
     Caption(C::Label1, "Label1", 148, 124, "_______").Named(kBar).Hidden(),
     Caption(C::Label2, "Label2", 36, 124, "_____").Named(kBar).Hidden(),
     Caption(C::Label3, "Label3", 220, 124, "_______").Named(kBar).Hidden(),
@@ -360,7 +360,7 @@ static_assert(Described(), "the table lists every control once, in creation orde
 } // namespace controls
 
 // A control's row of the table.
-constexpr const ControlSpec &Spec(Control control)
+constexpr const ControlEntry &EntryOf(Control control)
 {
     return controls::kTable[static_cast<std::size_t>(control)];
 }
@@ -368,14 +368,14 @@ constexpr const ControlSpec &Spec(Control control)
 // A control's name ("Edit1"): the Qt window's object name, the page element's id.
 constexpr std::string_view Name(Control control)
 {
-    return Spec(control).name;
+    return EntryOf(control).name;
 }
 
 constexpr std::optional<Control> ControlNamed(std::string_view name)
 {
-    for (const ControlSpec &spec : controls::kTable)
-        if (spec.name == name)
-            return spec.control;
+    for (const ControlEntry &entry : controls::kTable)
+        if (entry.name == name)
+            return entry.control;
     return std::nullopt;
 }
 
@@ -383,7 +383,7 @@ constexpr std::optional<Control> ControlNamed(std::string_view name)
 // ("Numérateur de la première fraction : 2").
 inline std::string NumberName(Control number, std::string_view value)
 {
-    std::string name(Spec(number).accessibleName);
+    std::string name(EntryOf(number).accessibleName);
     if (!value.empty())
         name.append(" : ").append(value);
     return name;

@@ -40,12 +40,12 @@ QString FromUtf8(std::string_view text)
 }
 
 // A control as the table describes it, at a place in its parent's coordinates.
-QWidget *Make(const ControlSpec &spec, QWidget *parent, QPoint at)
+QWidget *Make(const ControlEntry &entry, QWidget *parent, QPoint at)
 {
     QWidget *control = nullptr;
-    switch (spec.kind) {
+    switch (entry.kind) {
     case Kind::Caption:
-        control = new QLabel(FromUtf8(spec.text), parent);
+        control = new QLabel(FromUtf8(entry.text), parent);
         break;
     case Kind::Number:
         control = new QLabel(parent);
@@ -53,36 +53,36 @@ QWidget *Make(const ControlSpec &spec, QWidget *parent, QPoint at)
         break;
     case Kind::Field:
     case Kind::Result: {
-        auto *field = spec.kind == Kind::Result ? new ResultField(parent, spec.pixels)
-                                                : new QLineEdit(parent);
+        auto *field = entry.kind == Kind::Result ? new ResultField(parent, entry.pixels)
+                                                 : new QLineEdit(parent);
         field->setMaxLength(kLongestText);
         control = field;
         break;
     }
     case Kind::Button:
-        control = new QPushButton(FromUtf8(spec.text), parent);
+        control = new QPushButton(FromUtf8(entry.text), parent);
         break;
     case Kind::Group:
-        control = new QGroupBox(FromUtf8(spec.text), parent);
+        control = new QGroupBox(FromUtf8(entry.text), parent);
         break;
     case Kind::Radio:
-        control = new QRadioButton(FromUtf8(spec.text), parent);
+        control = new QRadioButton(FromUtf8(entry.text), parent);
         break;
     }
-    control->setObjectName(QLatin1String(spec.name.data(), qsizetype(spec.name.size())));
-    if (spec.pixels)
-        SetPixelSize(control, spec.pixels);
-    if (spec.width) {
-        control->setGeometry(QRect(at, QSize(spec.width, spec.height)));
+    control->setObjectName(QLatin1String(entry.name.data(), qsizetype(entry.name.size())));
+    if (entry.pixels)
+        SetPixelSize(control, entry.pixels);
+    if (entry.width) {
+        control->setGeometry(QRect(at, QSize(entry.width, entry.height)));
     } else {
         // A caption is as large as its text.
         control->move(at);
         control->adjustSize();
     }
-    if (!spec.accessibleName.empty())
-        control->setAccessibleName(FromUtf8(spec.accessibleName));
-    if (!spec.description.empty())
-        control->setAccessibleDescription(FromUtf8(spec.description));
+    if (!entry.accessibleName.empty())
+        control->setAccessibleName(FromUtf8(entry.accessibleName));
+    if (!entry.description.empty())
+        control->setAccessibleDescription(FromUtf8(entry.description));
     // A field reports its first caret position even where the caret stays at 0. Reported
     // here, it cannot come with the first focus instead, where a screen reader would take it
     // for the focus and then stay silent when the focus itself arrives.
@@ -227,28 +227,29 @@ void TFm::CreateControls()
     // Every control lies inside this client area; the controls keep their places when the
     // window is resized.
     resize(kWindowWidth, kWindowHeight);
-    for (const ControlSpec &spec : controls::kTable) {
-        QWidget *group = spec.group ? Widget(*spec.group) : nullptr;
+    for (const ControlEntry &entry : controls::kTable) {
+        QWidget *group = entry.group ? Widget(*entry.group) : nullptr;
         // The calculators' fields lie inside the group boxes' frames but belong to the window,
         // so they are raised above the frames; the rest of a group belongs to it.
-        const bool field = spec.kind == Kind::Field || spec.kind == Kind::Result;
+        const bool field = entry.kind == Kind::Field || entry.kind == Kind::Result;
         QWidget *parent = group && !field ? group : this;
-        const QPoint at = QPoint(spec.left, spec.top) + (group && field ? group->pos() : QPoint());
-        QWidget *control = Make(spec, parent, at);
-        m_controls[std::size_t(spec.control)] = control;
+        const QPoint at =
+            QPoint(entry.left, entry.top) + (group && field ? group->pos() : QPoint());
+        QWidget *control = Make(entry, parent, at);
+        m_controls[std::size_t(entry.control)] = control;
         if (group && field)
             control->raise();
         // The start state: only the introduction, the two buttons and the calculators show.
-        if (!spec.shown)
+        if (!entry.shown)
             control->setVisible(false);
     }
 
-    std::vector<const ControlSpec *> tabOrder;
-    for (const ControlSpec &spec : controls::kTable)
-        if (spec.tab)
-            tabOrder.push_back(&spec);
+    std::vector<const ControlEntry *> tabOrder;
+    for (const ControlEntry &entry : controls::kTable)
+        if (entry.tab)
+            tabOrder.push_back(&entry);
     std::sort(tabOrder.begin(), tabOrder.end(),
-              [](const ControlSpec *a, const ControlSpec *b) { return a->tab < b->tab; });
+              [](const ControlEntry *a, const ControlEntry *b) { return a->tab < b->tab; });
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(Widget(tabOrder[i - 1]->control), Widget(tabOrder[i]->control));
 
@@ -303,8 +304,8 @@ void TFm::BindEvents()
 {
     // A click runs the flow's handler for the control; a radio button's runs only when it
     // becomes checked, by the learner or by code.
-    for (const ControlSpec &spec : controls::kTable) {
-        const Control control = spec.control;
+    for (const ControlEntry &entry : controls::kTable) {
+        const Control control = entry.control;
         if (auto *button = qobject_cast<QPushButton *>(Widget(control)))
             connect(button, &QPushButton::clicked, this, [this, control] { Activate(control); });
         else if (auto *radio = qobject_cast<QRadioButton *>(Widget(control)))
@@ -313,7 +314,7 @@ void TFm::BindEvents()
                     Activate(control);
             });
         // Where Enter goes is the flow's to say.
-        if (spec.enter != OnEnter::Default)
+        if (entry.enter != OnEnter::Default)
             Widget(control)->installEventFilter(this);
     }
 }
@@ -419,7 +420,7 @@ void TFm::SetText(Control control, std::string_view text)
     } else if (auto *label = qobject_cast<QLabel *>(widget)) {
         label->setText(shown);
         // A screen reader reads a drawn term's role and its value.
-        if (Spec(control).kind == Kind::Number)
+        if (EntryOf(control).kind == Kind::Number)
             label->setAccessibleName(FromUtf8(NumberName(control, text)));
     }
 }

@@ -43,34 +43,34 @@ std::string Px(int value)
 }
 
 // A control's place in its window or group, and its width where the style sheet has none.
-std::string Place(const ControlSpec &spec, bool width)
+std::string Place(const ControlEntry &entry, bool width)
 {
-    std::string place = "left:" + Px(spec.left) + ";top:" + Px(spec.top);
+    std::string place = "left:" + Px(entry.left) + ";top:" + Px(entry.top);
     if (width)
-        place += ";width:" + Px(spec.width);
+        place += ";width:" + Px(entry.width);
     return place;
 }
 
-std::string TabIndex(const ControlSpec &spec)
+std::string TabIndex(const ControlEntry &entry)
 {
-    return std::to_string(spec.tab);
+    return std::to_string(entry.tab);
 }
 
-std::string CaptionClass(const ControlSpec &spec)
+std::string CaptionClass(const ControlEntry &entry)
 {
-    if (spec.pixels == 0)
+    if (entry.pixels == 0)
         return "caption";
-    if (spec.pixels == controls::kIntroPixels)
+    if (entry.pixels == controls::kIntroPixels)
         return "caption big";
-    if (spec.pixels == controls::kSignPixels)
+    if (entry.pixels == controls::kSignPixels)
         return "caption sign";
-    throw std::invalid_argument(std::string(spec.name) + ": the page has no caption of "
-                                + Px(spec.pixels));
+    throw std::invalid_argument(std::string(entry.name) + ": the page has no caption of "
+                                + Px(entry.pixels));
 }
 
-std::string_view EnterKeyHint(const ControlSpec &spec)
+std::string_view EnterKeyHint(const ControlEntry &entry)
 {
-    switch (spec.enter) {
+    switch (entry.enter) {
     case OnEnter::Focus:
         return "next";
     case OnEnter::Press:
@@ -81,116 +81,116 @@ std::string_view EnterKeyHint(const ControlSpec &spec)
     return "";
 }
 
-std::string Caption(const ControlSpec &spec)
+std::string Caption(const ControlEntry &entry)
 {
-    const bool named = !spec.accessibleName.empty();
+    const bool named = !entry.accessibleName.empty();
     return Tag("div")
-               .Attribute("id", spec.name)
-               .Attribute("class", CaptionClass(spec))
+               .Attribute("id", entry.name)
+               .Attribute("class", CaptionClass(entry))
                .AttributeIf(named, "role", "img")
-               .Attribute("style", Place(spec, false))
-               .AttributeIf(named, "aria-label", spec.accessibleName)
-               .Flag("hidden", !spec.shown)
+               .Attribute("style", Place(entry, false))
+               .AttributeIf(named, "aria-label", entry.accessibleName)
+               .Flag("hidden", !entry.shown)
                .Open()
-           + EscapeHtml(spec.text) + "</div>";
+           + EscapeHtml(entry.text) + "</div>";
 }
 
-std::string Number(const ControlSpec &spec)
+std::string Number(const ControlEntry &entry)
 {
     return Tag("div")
-               .Attribute("id", spec.name)
+               .Attribute("id", entry.name)
                .Attribute("class", "number")
                .Attribute("role", "img")
-               .Attribute("style", Place(spec, false))
-               .Attribute("aria-label", spec.accessibleName)
-               .Flag("hidden", !spec.shown)
+               .Attribute("style", Place(entry, false))
+               .Attribute("aria-label", entry.accessibleName)
+               .Flag("hidden", !entry.shown)
                .Open()
            + "</div>";
 }
 
-std::string Field(const ControlSpec &spec)
+std::string Field(const ControlEntry &entry)
 {
-    const std::string_view hint = EnterKeyHint(spec);
+    const std::string_view hint = EnterKeyHint(entry);
     return Tag("input")
-        .Attribute("id", spec.name)
+        .Attribute("id", entry.name)
         .Attribute("type", "text")
         .Attribute("maxlength", std::to_string(kLongestText))
-        .AttributeIf(spec.digits, "inputmode", "numeric")
+        .AttributeIf(entry.digits, "inputmode", "numeric")
         .AttributeIf(!hint.empty(), "enterkeyhint", hint)
-        .AttributeIf(spec.tab > 0, "tabindex", TabIndex(spec))
-        .Attribute("style", Place(spec, false))
-        .AttributeIf(!spec.accessibleName.empty(), "aria-label", spec.accessibleName)
-        .AttributeIf(!spec.description.empty(), "aria-description", spec.description)
+        .AttributeIf(entry.tab > 0, "tabindex", TabIndex(entry))
+        .Attribute("style", Place(entry, false))
+        .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
+        .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
         .Attribute("autocomplete", "off")
         .Attribute("autocapitalize", "off")
         .Attribute("spellcheck", "false")
-        .Flag("hidden", !spec.shown)
+        .Flag("hidden", !entry.shown)
         .Open();
 }
 
 // Read-only and out of the tab order: nothing to type, nothing to spell.
-std::string Result(const ControlSpec &spec)
+std::string Result(const ControlEntry &entry)
 {
     return Tag("input")
-        .Attribute("id", spec.name)
+        .Attribute("id", entry.name)
         .Attribute("type", "text")
         .Attribute("maxlength", std::to_string(kLongestText))
         .Attribute("class", "result")
         .Attribute("tabindex", "-1")
         .Flag("readonly")
-        .Attribute("style", Place(spec, false))
-        .AttributeIf(!spec.accessibleName.empty(), "aria-label", spec.accessibleName)
-        .AttributeIf(!spec.description.empty(), "aria-description", spec.description)
+        .Attribute("style", Place(entry, false))
+        .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
+        .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
         .Attribute("autocomplete", "off")
-        .Flag("hidden", !spec.shown)
+        .Flag("hidden", !entry.shown)
         .Open();
 }
 
-std::string Button(const ControlSpec &spec)
+std::string Button(const ControlEntry &entry)
 {
     return Tag("button")
-               .Attribute("id", spec.name)
+               .Attribute("id", entry.name)
                .Attribute("type", "button")
-               .AttributeIf(spec.tab > 0, "tabindex", TabIndex(spec))
-               .Attribute("style", Place(spec, true))
-               .AttributeIf(!spec.accessibleName.empty(), "aria-label", spec.accessibleName)
-               .AttributeIf(!spec.description.empty(), "aria-description", spec.description)
-               .Flag("hidden", !spec.shown)
+               .AttributeIf(entry.tab > 0, "tabindex", TabIndex(entry))
+               .Attribute("style", Place(entry, true))
+               .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
+               .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
+               .Flag("hidden", !entry.shown)
                .Open()
-           + EscapeHtml(spec.text) + "</button>";
+           + EscapeHtml(entry.text) + "</button>";
 }
 
 // The radio button inside its caption, which a click on the text reaches; both show and hide
 // together.
-std::string Radio(const ControlSpec &spec)
+std::string Radio(const ControlEntry &entry)
 {
     const std::string label = Tag("label")
                                   .Attribute("class", "radio")
-                                  .Attribute("style", Place(spec, true))
-                                  .Flag("hidden", !spec.shown)
+                                  .Attribute("style", Place(entry, true))
+                                  .Flag("hidden", !entry.shown)
                                   .Open();
     const std::string input =
         Tag("input")
-            .Attribute("id", spec.name)
+            .Attribute("id", entry.name)
             .Attribute("type", "radio")
             .Attribute("name", kRadioGroup)
-            .AttributeIf(spec.tab > 0, "tabindex", TabIndex(spec))
-            .AttributeIf(!spec.accessibleName.empty(), "aria-label", spec.accessibleName)
-            .AttributeIf(!spec.description.empty(), "aria-description", spec.description)
+            .AttributeIf(entry.tab > 0, "tabindex", TabIndex(entry))
+            .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
+            .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
             .Open();
-    return label + input + EscapeHtml(spec.text) + "</label>";
+    return label + input + EscapeHtml(entry.text) + "</label>";
 }
 
 class Writer
 {
 public:
-    Writer(std::span<const ControlSpec> table, std::span<const Control> order)
+    Writer(std::span<const ControlEntry> table, std::span<const Control> order)
         : m_table(table), m_order(order)
     {
-        for (const ControlSpec &spec : table) {
-            const auto times = std::count(order.begin(), order.end(), spec.control);
+        for (const ControlEntry &entry : table) {
+            const auto times = std::count(order.begin(), order.end(), entry.control);
             if (times != 1)
-                throw std::invalid_argument(std::string(spec.name) + " is "
+                throw std::invalid_argument(std::string(entry.name) + " is "
                                             + (times == 0 ? "missing from" : "more than once in")
                                             + " the reading order");
         }
@@ -202,63 +202,63 @@ public:
     {
         std::string markup;
         for (const Control control : m_order) {
-            const ControlSpec &spec = Row(control);
-            if (!spec.group)
-                markup += Emit(spec, 1);
-            else if (Row(*spec.group).kind != Kind::Group)
-                throw std::invalid_argument(std::string(spec.name) + " lies in "
-                                            + std::string(Row(*spec.group).name)
+            const ControlEntry &entry = Row(control);
+            if (!entry.group)
+                markup += Emit(entry, 1);
+            else if (Row(*entry.group).kind != Kind::Group)
+                throw std::invalid_argument(std::string(entry.name) + " lies in "
+                                            + std::string(Row(*entry.group).name)
                                             + ", which is no group");
         }
         return markup;
     }
 
 private:
-    const ControlSpec &Row(Control control) const
+    const ControlEntry &Row(Control control) const
     {
-        for (const ControlSpec &spec : m_table)
-            if (spec.control == control)
-                return spec;
+        for (const ControlEntry &entry : m_table)
+            if (entry.control == control)
+                return entry;
         throw std::invalid_argument("a control the table lacks");
     }
 
-    std::string Emit(const ControlSpec &spec, int depth) const
+    std::string Emit(const ControlEntry &entry, int depth) const
     {
         const std::string indent(2 * depth, ' ');
-        switch (spec.kind) {
+        switch (entry.kind) {
         case Kind::Caption:
-            return indent + Caption(spec) + "\n";
+            return indent + Caption(entry) + "\n";
         case Kind::Number:
-            return indent + Number(spec) + "\n";
+            return indent + Number(entry) + "\n";
         case Kind::Field:
-            return indent + Field(spec) + "\n";
+            return indent + Field(entry) + "\n";
         case Kind::Result:
-            return indent + Result(spec) + "\n";
+            return indent + Result(entry) + "\n";
         case Kind::Button:
-            return indent + Button(spec) + "\n";
+            return indent + Button(entry) + "\n";
         case Kind::Radio:
-            return indent + Radio(spec) + "\n";
+            return indent + Radio(entry) + "\n";
         case Kind::Group:
             break;
         }
         if (depth > 1)
-            throw std::invalid_argument(std::string(spec.name) + " is a group inside a group");
+            throw std::invalid_argument(std::string(entry.name) + " is a group inside a group");
         std::string group = indent
                             + Tag("fieldset")
-                                  .Attribute("id", spec.name)
-                                  .Attribute("style", Place(spec, false))
-                                  .Flag("hidden", !spec.shown)
+                                  .Attribute("id", entry.name)
+                                  .Attribute("style", Place(entry, false))
+                                  .Flag("hidden", !entry.shown)
                                   .Open()
-                            + "\n" + indent + "  <legend>" + EscapeHtml(spec.text) + "</legend>\n";
+                            + "\n" + indent + "  <legend>" + EscapeHtml(entry.text) + "</legend>\n";
         for (const Control control : m_order) {
-            const ControlSpec &inside = Row(control);
-            if (inside.group == spec.control)
+            const ControlEntry &inside = Row(control);
+            if (inside.group == entry.control)
                 group += Emit(inside, depth + 1);
         }
         return group + indent + "</fieldset>\n";
     }
 
-    std::span<const ControlSpec> m_table;
+    std::span<const ControlEntry> m_table;
     std::span<const Control> m_order;
 };
 
@@ -289,7 +289,7 @@ std::string EscapeHtml(std::string_view text)
     return escaped;
 }
 
-std::string Markup(std::span<const ControlSpec> table, std::span<const Control> order)
+std::string Markup(std::span<const ControlEntry> table, std::span<const Control> order)
 {
     return Writer(table, order).Write();
 }

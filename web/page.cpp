@@ -89,7 +89,7 @@ public:
     {
         const std::string copy(text);
         const std::string label =
-            Spec(control).kind == Kind::Number ? NumberName(control, text) : std::string();
+            EntryOf(control).kind == Kind::Number ? NumberName(control, text) : std::string();
         js_set_text(NameOf(control).c_str(), copy.data(), static_cast<int>(copy.size()),
                     label.data(), static_cast<int>(label.size()));
     }

@@ -605,7 +605,7 @@ void Dispatch(Checks &checks)
     checks.Expect("the product untouched", f.window.TextOf(Control::Edit11), "42");
     for (std::size_t i = 0; i < kControlCount; ++i) {
         const auto control = static_cast<Control>(i);
-        if (Spec(control).kind == Kind::Button || Spec(control).kind == Kind::Radio)
+        if (EntryOf(control).kind == Kind::Button || EntryOf(control).kind == Kind::Radio)
             continue;
         f.Click(control);
     }

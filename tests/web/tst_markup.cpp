@@ -184,7 +184,7 @@ void CheckHostileTexts(Checks &checks)
 {
     using namespace controls;
     const std::string_view nasty = "<i>&amp; \"x\" </div>";
-    const std::array<ControlSpec, 6> table = {
+    const std::array<ControlEntry, 6> table = {
         Caption(Control::Label11, "Label11", 1, 2, nasty).Named(nasty),
         Button(Control::Button1, "Button1", 3, 4, 50, nasty, nasty).Tab(1),
         Group(Control::sos, "sos", 5, 6, nasty),
@@ -238,30 +238,31 @@ void CheckWindow(Checks &checks)
         for (const Control control : controls::kReadingOrder)
             order.emplace_back(Name(control));
         checks.Expect("window: ids in reading order", read.Ids() == order);
-        for (const ControlSpec &spec : controls::kTable) {
-            const std::string name(spec.name);
+        for (const ControlEntry &entry : controls::kTable) {
+            const std::string name(entry.name);
             const Node *node = read.Id(name);
             if (!node) {
                 checks.Expect(name + " is in the markup", false);
                 continue;
             }
             // What shows and hides: a radio button's caption, any other control itself.
-            const Node &shown = spec.kind == Kind::Radio ? read.nodes[node->parent] : *node;
-            checks.Expect(name + " hidden", shown.attributes.contains("hidden") == !spec.shown);
+            const Node &shown = entry.kind == Kind::Radio ? read.nodes[node->parent] : *node;
+            checks.Expect(name + " hidden", shown.attributes.contains("hidden") == !entry.shown);
             const std::string place =
-                "left:" + std::to_string(spec.left) + "px;top:" + std::to_string(spec.top) + "px";
+                "left:" + std::to_string(entry.left) + "px;top:" + std::to_string(entry.top) + "px";
             checks.Expect(name + " place", Attribute(&shown, "style").starts_with(place));
             const std::string group =
-                spec.group ? std::string(Name(*spec.group)) : std::string("(none)");
+                entry.group ? std::string(Name(*entry.group)) : std::string("(none)");
             const Node *parent = shown.parent >= 0 ? &read.nodes[shown.parent] : nullptr;
             checks.Expect(name + " group", Attribute(parent, "id"), group);
-            if (spec.tab > 0)
-                checks.Expect(name + " tab", Attribute(node, "tabindex"), std::to_string(spec.tab));
-            if (spec.kind == Kind::Field || spec.kind == Kind::Result)
+            if (entry.tab > 0)
+                checks.Expect(name + " tab", Attribute(node, "tabindex"),
+                              std::to_string(entry.tab));
+            if (entry.kind == Kind::Field || entry.kind == Kind::Result)
                 checks.Expect(name + " longest text", Attribute(node, "maxlength"), "32767");
-            if (spec.kind == Kind::Field)
+            if (entry.kind == Kind::Field)
                 checks.Expect(name + " keypad", Attribute(node, "inputmode"),
-                              spec.digits ? "numeric" : "(none)");
+                              entry.digits ? "numeric" : "(none)");
         }
     } catch (const std::exception &error) {
         checks.Expect("window: well formed", error.what(), "");
@@ -273,12 +274,12 @@ void CheckRefused(Checks &checks)
 {
     using namespace controls;
     using C = Control;
-    const ControlSpec label = Caption(C::Label11, "Label11", 0, 0, "a");
-    const ControlSpec group = Group(C::sos, "sos", 0, 0, "g");
+    const ControlEntry label = Caption(C::Label11, "Label11", 0, 0, "a");
+    const ControlEntry group = Group(C::sos, "sos", 0, 0, "g");
     struct Row
     {
         std::string_view name;
-        std::vector<ControlSpec> table;
+        std::vector<ControlEntry> table;
         std::vector<Control> order;
         std::string_view error;
     };
