@@ -95,6 +95,10 @@ Flow::Flow(FlowWindow &window, std::unique_ptr<RandomSource> random)
 
 void Flow::Activate(Control control)
 {
+    // Never what no learner can do: a control the flow hides is not activated, even while a
+    // window still draws it or an assistive technology still offers it.
+    if (!Shows(control))
+        return;
     switch (control) {
     case Control::Button1:
         return Button1Click();

@@ -84,7 +84,7 @@ public:
     const ExerciseState &Exercise() const { return m_exercise; }
 
     // The handler a control's activation runs (a button clicked, a radio button becoming
-    // checked); a control with none does nothing.
+    // checked); a control with none, or one the flow hides, does nothing.
     void Activate(Control control);
     // What Enter does in a control, once the window has told it the key (held: a repeat).
     EnterAnswer Enter(Control from, bool repeat) const;

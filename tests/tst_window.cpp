@@ -137,6 +137,7 @@ private slots:
     void exercise_data();
     void exercise();
     void radioButtonStaysCheckedAfterAnError();
+    void hiddenControlsAreNotActivated();
     void simplificationReadsDenominatorsLazily();
     void errorQuotesTheFieldTextInOrder_data();
     void errorQuotesTheFieldTextInOrder();
@@ -395,6 +396,34 @@ void TestWindow::exercise()
         QVERIFY(!learner.Find<QRadioButton>("more")->isChecked());
         QVERIFY(!learner.Find<QRadioButton>("nomore")->isChecked());
     }
+}
+
+// An assistive technology may still offer a control that has just been hidden, and its press
+// clicks the button whether it shows or not: a hidden control does nothing.
+void TestWindow::hiddenControlsAreNotActivated()
+{
+    Learner learner;
+    learner.Play("Button1");
+    learner.Type("Edit1", "7");
+    const auto drawn = [&learner] {
+        return QStringList{learner.Text("Numer1"), learner.Text("Denom1"), learner.Text("Numer2"),
+                           learner.Text("Denom2")};
+    };
+    const QStringList first = drawn();
+    for (const char *name : {"Button1", "more", "nomore"}) {
+        QWidget *control = learner.Find(name);
+        QVERIFY(!control->isVisible());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible && accessible->actionInterface());
+        const QString action = QString(name) == "Button1"
+                                   ? QAccessibleActionInterface::pressAction()
+                                   : QAccessibleActionInterface::toggleAction();
+        accessible->actionInterface()->doAction(action);
+        QVERIFY2(learner.dialogs.shown.isEmpty(), name);
+        QCOMPARE(drawn(), first);
+        QCOMPARE(learner.Text("Edit1"), QStringLiteral("7"));
+    }
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("product")));
 }
 
 void TestWindow::radioButtonStaysCheckedAfterAnError()

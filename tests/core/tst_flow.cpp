@@ -612,6 +612,22 @@ void Dispatch(Checks &checks)
     checks.Expect("controls without a handler do nothing", f.window.TakeLog(), "");
     f.Click(Control::Button1);
     checks.Expect("Button1 draws", f.window.TextOf(Control::Numer1), "2");
+    // A control the flow hides is activated by nothing a learner does, but a window may still
+    // draw it for a moment, or an assistive technology offer it: it does nothing.
+    f.window.TakeLog();
+    for (const Control hidden : {Control::Button1, Control::more, Control::nomore}) {
+        if (hidden != Control::Button1)
+            f.window.Check(hidden);
+        f.Click(hidden);
+        checks.Expect(std::string(Name(hidden)) + " hidden does nothing", f.window.TakeLog(), "");
+    }
+    checks.Expect("the drawn exercise kept", f.window.TextOf(Control::Numer1), "2");
+    f.window.Type(Control::Edit1, "20");
+    f.window.Type(Control::Edit2, "42");
+    f.Click(Control::valid);
+    f.window.TakeLog();
+    f.Click(Control::valid);
+    checks.Expect("valid hidden does nothing", f.window.TakeLog(), "");
     f.Click(Control::Button2);
     checks.Expect("Button2 closes", f.window.TakeLog().ends_with("close\n"));
 }
