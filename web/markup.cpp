@@ -177,6 +177,7 @@ std::string Radio(const ControlEntry &entry)
             .AttributeIf(entry.tab > 0, "tabindex", TabIndex(entry))
             .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
             .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
+            .Attribute("autocomplete", "off")
             .Open();
     return label + input + EscapeHtml(entry.text) + "</label>";
 }

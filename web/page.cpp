@@ -13,12 +13,14 @@ using namespace quiborant;
 
 namespace {
 
-// The page's script (window.js) keeps the element work; these only pass names and texts.
+// The page's script (window.js) keeps the element work; these only pass names and texts. Each
+// call goes through quiborantCall (page.html): an error in the page's script stops the page
+// rather than reaching the handler, and once stopped nothing reaches the window.
 // A text is passed with its length in bytes, never up to a NUL: a pasted text may hold U+0000,
 // and emscripten's UTF8ToString stops at the first, length or not.
 // clang-format off
 EM_JS(char *, js_text, (const char *name, int *length), {
-    const text = quiborantPage.text(UTF8ToString(name));
+    const text = quiborantCall(() => quiborantPage.text(UTF8ToString(name)), "");
     const size = lengthBytesUTF8(text) + 1;
     const copy = _malloc(size);
     stringToUTF8(text, copy, size);
@@ -30,36 +32,44 @@ EM_JS(void, js_set_text, (const char *name, const char *text, int length, const 
                           int labelLength), {
     const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
     const named = new TextDecoder().decode(HEAPU8.subarray(label, label + labelLength));
-    quiborantPage.setText(UTF8ToString(name), decoded, named);
+    quiborantCall(() => quiborantPage.setText(UTF8ToString(name), decoded, named));
 });
 EM_JS(void, js_set_visible, (const char *name, int visible), {
-    quiborantPage.setVisible(UTF8ToString(name), visible !== 0);
+    quiborantCall(() => quiborantPage.setVisible(UTF8ToString(name), visible !== 0));
 });
 EM_JS(int, js_is_checked, (const char *name), {
-    return quiborantPage.isChecked(UTF8ToString(name)) ? 1 : 0;
+    return quiborantCall(() => quiborantPage.isChecked(UTF8ToString(name)), false) ? 1 : 0;
 });
-EM_JS(void, js_uncheck, (const char *name), { quiborantPage.uncheck(UTF8ToString(name)); });
-EM_JS(void, js_focus, (const char *name), { quiborantPage.focus(UTF8ToString(name)); });
+EM_JS(void, js_uncheck, (const char *name), {
+    quiborantCall(() => quiborantPage.uncheck(UTF8ToString(name)));
+});
+EM_JS(void, js_focus, (const char *name), {
+    quiborantCall(() => quiborantPage.focus(UTF8ToString(name)));
+});
 // Enter's two moves: to a field as Tab moves there, and a button pressed as a click presses it.
-EM_JS(void, js_select, (const char *name), { quiborantPage.select(UTF8ToString(name)); });
-EM_JS(void, js_press, (const char *name), { quiborantPage.press(UTF8ToString(name)); });
+EM_JS(void, js_select, (const char *name), {
+    quiborantCall(() => quiborantPage.select(UTF8ToString(name)));
+});
+EM_JS(void, js_press, (const char *name), {
+    quiborantCall(() => quiborantPage.press(UTF8ToString(name)));
+});
 EM_JS(void, js_announce, (const char *text, int length), {
     const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
-    quiborantPage.announce(decoded);
+    quiborantCall(() => quiborantPage.announce(decoded));
 });
 EM_JS(char *, js_separator, (int *length), {
-    const text = quiborantPage.separator;
+    const text = quiborantCall(() => quiborantPage.separator, ".");
     const size = lengthBytesUTF8(text) + 1;
     const copy = _malloc(size);
     stringToUTF8(text, copy, size);
     HEAP32[length >> 2] = size - 1;
     return copy;
 });
-EM_JS(void, js_close, (), { quiborantPage.close(); });
+EM_JS(void, js_close, (), { quiborantCall(() => quiborantPage.close()); });
 // The page shows the box, and holds what the handler changes after it until the box is closed.
 EM_JS(void, js_show_box, (int error, const char *text, int length), {
     const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
-    quiborantPage.showBox(error !== 0, decoded);
+    quiborantCall(() => quiborantPage.showBox(error !== 0, decoded));
 });
 // clang-format on
 

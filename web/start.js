@@ -1,11 +1,15 @@
 // The start-up: the module compiled from the page's bytes, the flow started, each control's
 // activation and Enter handed to the flow, then what the installed application needs.
 var Module = {
+  // Before the page is ready, the sentence that it cannot run here; after, that it stopped.
   onAbort: quiborantCannotRun,
   // The module's bytes are in the page. They are compiled off the page's thread (on it, a
   // phone's slow processor would be held for a long while), and the module is made and started
   // in a task of its own once they are.
   instantiateWasm(imports, receive) {
+    // A browser that lacks what the page needs already says so (page.html): nothing starts.
+    if (quiborantLacks.length)
+      return {};
     const base64 = document.getElementById("quiborant-wasm").textContent;
     let bytes;
     if (Uint8Array.fromBase64) {
@@ -104,8 +108,14 @@ var Module = {
       manifest.href = "quiborant.webmanifest";
       document.head.append(manifest);
       // The worker's script is asked of the server at each check, never taken from the HTTP cache.
-      if ("serviceWorker" in navigator)
-        navigator.serviceWorker.register("quiborant-sw.js", { updateViaCache: "none" }).catch(() => {});
+      // A frame sandboxed without its own origin is refused the worker, at once (a
+      // SecurityError): the page then runs without the installed copy.
+      try {
+        if ("serviceWorker" in navigator)
+          navigator.serviceWorker.register("quiborant-sw.js", { updateViaCache: "none" }).catch(() => {});
+      } catch {
+        // Not installable here.
+      }
     }
   },
 };

@@ -447,6 +447,29 @@ const SUITES = {
         assert.equal(await page.text(name), "", name);
     });
 
+    // A browser may restore the controls' state as the page starts again: a radio button left
+    // checked by an error as the choice was read must not come back checked with the next
+    // exercise's choice, where a click on it would do nothing.
+    check("Quitter leaves no radio button checked", async () => {
+      const toTheChoice = ["Button1", "Edit1 20", "Edit2 42", "valid"];
+      for (const action of toTheChoice)
+        await page.play(action);
+      await page.type("Edit1", "abc");
+      await page.play("nomore");
+      assert.deepEqual(page.take(), ["Bonne réponse !", "error: 'abc' is not a valid integer value."]);
+      assert.equal(await page.js(() => document.getElementById("nomore").checked), true);
+      await page.js(() => { window.quiborantBeforeQuit = true; });
+      await page.tab.click("Button2");
+      await until(() => page.js(() => !window.quiborantBeforeQuit
+        && document.documentElement.dataset.ready === "true").catch(() => false),
+      "the page to start again");
+      for (const action of toTheChoice)
+        await page.play(action);
+      assert.deepEqual(page.take(), ["Bonne réponse !"]);
+      assert.deepEqual(await page.js(() => ["more", "nomore"].map(
+        (name) => document.getElementById(name).checked)), [false, false]);
+    });
+
     check("Quitter closes a window a script opened", async () => {
       await page.js((url) => { window.open(url, "quiborant"); }, PAGE);
       await until(async () => await page.tab.windows() === 2, "the second window");
@@ -632,6 +655,27 @@ const SUITES = {
         }), [false, true, 6]);
         break;
       }
+    });
+
+    // While it leaves, a control is still in the accessibility tree, where an assistive
+    // technology may press it: the flow hides it, so the press does nothing.
+    check("a control leaving is not activated", async () => {
+      const seen = await page.js(() => {
+        const button = document.getElementById("Button1");
+        const numbers = () => ["Numer1", "Denom1", "Numer2", "Denom2"].map(
+          (name) => document.getElementById(name).textContent).join(" ");
+        button.focus();
+        button.click();
+        const drawn = numbers();
+        document.getElementById("Edit1").value = "7";
+        const leaving = button.classList.contains("leaving");
+        button.click();
+        return { leaving, drawn, after: numbers(), typed: document.getElementById("Edit1").value };
+      });
+      assert.equal(seen.leaving, true);
+      assert.equal(seen.after, seen.drawn);
+      assert.equal(seen.typed, "7");
+      assert.deepEqual(page.take(), []);
     });
 
     check("Enter on Quitter starts again", async () => {

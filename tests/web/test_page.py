@@ -231,6 +231,18 @@ class French(PageTest):
         self.assertTrue(self.browser.current_url.startswith("file://"))
         self.assertEqual(self.browser.title, "QUIBORANT")
 
+    def test_described_for_a_search(self):
+        """What a search engine shows under the page's title: a French sentence of the length
+        it shows whole."""
+        description = self.page.js(
+            "const meta = document.querySelector('meta[name=description]');"
+            "return meta && meta.content")
+        self.assertIsNotNone(description)
+        self.assertTrue(
+            description.startswith("Entraînez-vous à calculer des produits de fractions"),
+            description)
+        self.assertTrue(50 <= len(description) <= 250, len(description))
+
     def test_quotient_texts(self):
         for dividend, divisor, text in (
                 ("10", "4", "2,5"),
@@ -931,6 +943,43 @@ class CannotRun(PageTest):
                                 "instantiateStreaming"])
               WebAssembly[name] = async () => refuse();
           })();""",
+        # Each feature the page uses that an older browser lacks (Safari before 15.4: the
+        # modal dialog and Object.hasOwn).
+        "no WebAssembly exceptions": "WebAssembly.validate = () => false;",
+        "no modal dialog": "delete HTMLDialogElement.prototype.showModal;",
+        "no dialog element": "delete globalThis.HTMLDialogElement;",
+        # Lacking for the page's scripts alone: the driver's own scripts use it.
+        "no Object.hasOwn": """(() => {
+            const hasOwn = Object.hasOwn;
+            Object.defineProperty(Object, "hasOwn", { configurable: true,
+              get: () => (document.currentScript ? undefined : hasOwn) });
+          })();""",
+        "no TextDecoder": "delete globalThis.TextDecoder;",
+        "no crypto.getRandomValues": "delete Crypto.prototype.getRandomValues;",
+        "no formatToParts": "delete Intl.NumberFormat.prototype.formatToParts;",
+        "no queueMicrotask": "delete globalThis.queueMicrotask;",
+        "no canvas to measure text":
+            "HTMLCanvasElement.prototype.getContext = function getContext() { return null; };",
+    }
+    STOPPED = "Une erreur a arrêté l'exercice. Rechargez la page pour recommencer."
+    # What fails once the page is ready, as the learner plays: each is done in a task of its own
+    # (as a browser event would), so that nothing but the page sees the error.
+    FAILURES = {
+        "a box that cannot open": """HTMLDialogElement.prototype.showModal = function () {
+            throw new TypeError("showModal is not a function"); };
+            document.getElementById("Edit1").value = "abc";
+            document.getElementById("Edit2").value = "1";
+            setTimeout(() => document.getElementById("valid").click());""",
+        "an error in the window's script": """quiborantPage.setText = () => {
+            throw new Error("setText"); };
+            setTimeout(() => document.getElementById("Button3").click());""",
+        # The module's abort(), as its script has it.
+        "an abort": "setTimeout(() => abort('a test'));",
+        # A read far outside the module's memory: a trap.
+        "a trap": "setTimeout(() => Module._quiborant_event(0x7ffffff0));",
+        "an error in a listener": """document.getElementById("Button4").addEventListener(
+            "click", () => { throw new Error("listener"); });
+            setTimeout(() => document.getElementById("Button4").click());""",
     }
 
     def setUp(self):
@@ -972,6 +1021,37 @@ class CannotRun(PageTest):
             self.assert_cannot_run(self.NO_SCRIPT)
         finally:
             self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+
+    def test_a_failure_after_the_start(self):
+        for failure, source in self.FAILURES.items():
+            with self.subTest(failure):
+                self.page.open()
+                self.page.play("Button1")
+                self.page.js(source)
+                WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
+                    lambda b: self.page.js("return document.documentElement.dataset.stopped"))
+                shown = [e for e in self.browser.find_elements(By.CSS_SELECTOR, "[role=alert]")
+                         if e.is_displayed()]
+                self.assertEqual([e.text for e in shown], [self.STOPPED])
+                self.assertFalse(self.page.element("Fm").is_displayed())
+                # Said once: no box came on the error road, and it came back to the page.
+                self.assertEqual(self.page.js("return document.querySelectorAll('dialog').length"),
+                                 0)
+                # What a screen reader is offered: the sentence, and the one button that starts
+                # again, which has the focus.
+                roles = {}
+                for node in self.page.ax_nodes():
+                    roles.setdefault(node.get("role", {}).get("value"), []).append(
+                        node.get("name", {}).get("value", ""))
+                for role in ("textbox", "radio", "group", "main", "dialog", "alertdialog"):
+                    self.assertNotIn(role, roles)
+                self.assertEqual(roles.get("button"), ["Recharger la page"])
+                self.assertEqual(self.page.focused_id(), "reload")
+                self.page.js("window.quiborantBeforeReload = true")
+                self.page.element("reload").click()
+                self.page.wait_ready()
+                self.assertIsNone(self.page.js("return window.quiborantBeforeReload ?? null"))
+                self.assertFalse(self.page.element("stopped").is_displayed())
 
     def test_a_browser_that_cannot_run_the_module(self):
         for lack, source in self.LACKS.items():
