@@ -209,7 +209,7 @@ class Framed(PageTest):
                 self.browser.get(host)
                 self.browser.switch_to.frame(self.browser.find_element(By.ID, "framed"))
                 page.wait_ready()
-                self.assertEqual(page.js("return [location.origin, window.parent !== window]"),
+                self.assertEqual(page.js("return [window.origin, window.parent !== window]"),
                                  ["null" if sandbox else self.server.url[:-len("/ce2/")], True])
                 page.js("window.quiborantPlayed = true")
                 for action in TO_THE_VERDICT:
