@@ -10,38 +10,65 @@ const PREFIX = `quiborant ${self.registration.scope} `;
 const made = (name) => Number(name.slice(PREFIX.length));
 
 // The files as the server has them now, kept as a new copy only if each is the very file asked
-// for, whole; then the older copies go. Anything else leaves the copy as it was.
+// for, whole, and one of them differs from the newest whole copy, byte for byte (a server's
+// ETag and Last-Modified may be missing, or change with no change of the file); then the older
+// copies go. Anything else leaves the copy as it was.
 async function refresh() {
   const files = await Promise.all(FILES.map(async (url) => {
     const response = await fetch(url, { cache: "no-cache", redirect: "error" });
     if (response.status !== 200 || response.type !== "basic" || response.url !== url)
       throw new Error(`${url}: ${response.status} ${response.type} ${response.url}`);
     // Read whole before anything is kept: a body cut short fails here.
-    return new Response(await response.blob(), { headers: response.headers });
+    return { bytes: await response.arrayBuffer(), headers: response.headers };
   }));
+  const copy = await newest();
+  if (copy && (await Promise.all(copy.files.map(async (kept, at) =>
+    same(await kept.arrayBuffer(), files[at].bytes)))).every(Boolean)) {
+    await dropOlder(copy.name);
+    return;
+  }
   const name = PREFIX + Date.now();
   const cache = await caches.open(name);
   try {
-    await Promise.all(files.map((file, at) => cache.put(FILES[at], file)));
+    await Promise.all(files.map(({ bytes, headers }, at) =>
+      cache.put(FILES[at], new Response(bytes, { headers }))));
   } catch (error) {
     await caches.delete(name);
     throw error;
   }
+  await dropOlder(name);
+}
+
+function same(first, second) {
+  if (first.byteLength !== second.byteLength)
+    return false;
+  const a = new Uint8Array(first);
+  const b = new Uint8Array(second);
+  return a.every((byte, at) => byte === b[at]);
+}
+
+// The copies older than the named one, and the first versions' single cache.
+async function dropOlder(name) {
   for (const older of await caches.keys())
     if ((older.startsWith(PREFIX) && made(older) < made(name)) || older === "quiborant")
       await caches.delete(older);
 }
 
-// The newest copy that holds every file. caches.match is asked by name, as caches.open would
-// make again a cache that another start's refresh has just deleted.
-async function kept(url) {
+// The newest copy that holds every file: its name and its files, in the order of FILES.
+// caches.match is asked by name, as caches.open would make again a cache that another start's
+// refresh has just deleted.
+async function newest() {
   const names = (await caches.keys()).filter((name) => name.startsWith(PREFIX));
   for (const name of names.sort((a, b) => made(b) - made(a))) {
     const files = await Promise.all(FILES.map((file) => caches.match(file, { cacheName: name })));
     if (files.every(Boolean))
-      return files[FILES.indexOf(url)];
+      return { name, files };
   }
   return undefined;
+}
+
+async function kept(url) {
+  return (await newest())?.files[FILES.indexOf(url)];
 }
 
 self.addEventListener("install", (event) => {

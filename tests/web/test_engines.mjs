@@ -195,6 +195,13 @@ const SUITES = {
         });
       }
     });
+    // The file a learner opens, as every check opens it: the page runs from disk alone.
+    check("opened from disk", async () => {
+      assert.equal(await page.js(() => location.protocol), "file:");
+      for (const action of ["Button1", "Edit1 10", "Edit2 21", "valid"])
+        await page.play(action);
+      assert.deepEqual(page.take(), ["Bonne réponse !"]);
+    });
   }),
 
   window: () => suite("Window", (page, check) => {

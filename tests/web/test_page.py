@@ -819,6 +819,22 @@ class Installed(PageTest):
                 self.assertEqual(self.kept(), [whole("2") if len(changed) > 1 else
                                                {**whole("1"), f"/ce2/{PAGE.name}": "2"}])
 
+    def test_starts_with_nothing_changed_leave_the_copy_as_it_was(self):
+        """Starts that find the server's files as they were write no new copy: the same caches,
+        holding the same files, whether the server answers 304 or, the files written again with
+        the same bytes and another date, 200."""
+        self.server.put("1")
+        self.install("1")
+        before = self.browser.execute_async_script("caches.keys().then(arguments[0])")
+        for what, age_days in (("the files untouched", None), ("the files written again", 1)):
+            with self.subTest(what):
+                if age_days:
+                    self.server.put("1", age_days=age_days)
+                self.assertEqual([self.start() for _ in range(3)], ["1", "1", "1"])
+                self.assertEqual(
+                    self.browser.execute_async_script("caches.keys().then(arguments[0])"), before)
+                self.assertEqual(self.kept(), [whole("1")])
+
     def test_installs_the_servers_files_not_the_browsers(self):
         # Seen first while the worker could not be had: the browser keeps the page in its cache.
         self.server.put("1", age_days=100)
