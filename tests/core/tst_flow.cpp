@@ -233,13 +233,17 @@ void Names(Checks &checks)
                   std::string(Name(Control::GroupBox1)) + " " + std::string(Name(Control::nomore)),
                   "GroupBox1 nomore");
 
+    // A full stop after a letter, a digit or a character beyond ASCII, not after punctuation.
     const struct
     {
         std::string message, shown;
     } errors[] = {
         {"Division by zero", "Division by zero."},
+        {"Error 7", "Error 7."},
         {"ends with a full stop.", "ends with a full stop."},
         {"Bonne réponse !", "Bonne réponse !"},
+        {"Oops!", "Oops!"},
+        {"'x'", "'x'"},
         {"ends in a bracket)", "ends in a bracket)"},
         {"ends in a slash/", "ends in a slash/."},
         {"'é' is not a valid integer value", "'é' is not a valid integer value."},
