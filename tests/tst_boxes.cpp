@@ -1,4 +1,5 @@
-// The application title, the error box's text, the guard around handlers, and the real boxes.
+// The application title, the guard around handlers, and the real boxes (the error box's text is
+// the flow's, in tests/core/tst_flow.cpp).
 #include "boxes.hpp"
 #include "errors.hpp"
 #include "fakes.hpp"
@@ -111,8 +112,6 @@ class TestBoxes : public QObject
 private slots:
     void applicationTitle_data();
     void applicationTitle();
-    void errorBoxText_data();
-    void errorBoxText();
     void guardReportsEveryError_data();
     void guardReportsEveryError();
     void guardKeepsWhatTheHandlerChanged();
@@ -144,31 +143,6 @@ void TestBoxes::applicationTitle()
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(ApplicationTitle(path), title);
-}
-
-void TestBoxes::errorBoxText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("ends in a letter") << "Division by zero"
-                                      << "Division by zero.";
-    QTest::newRow("ends in a dot") << "Done."
-                                   << "Done.";
-    QTest::newRow("ends in an apostrophe") << "'x'"
-                                           << "'x'";
-    QTest::newRow("ends in a digit") << "Error 7"
-                                     << "Error 7.";
-    QTest::newRow("ends in !") << "Oops!"
-                               << "Oops!";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void TestBoxes::errorBoxText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
 }
 
 void TestBoxes::guardReportsEveryError_data()

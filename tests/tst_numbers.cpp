@@ -1,9 +1,11 @@
-// Writing integers and quotients as text (reading integers is in tests/core/tst_core.cpp).
+// Writing long double values as text, beyond any quotient of two 32-bit integers, and whatever
+// the C locale. Reading and writing integers and the quotients' texts are in
+// tests/core/tst_core.cpp, which both builds run.
 #include "numbers.hpp"
 
 #include <QTest>
 
-#include <cmath>
+#include <clocale>
 #include <limits>
 
 using namespace quiborant;
@@ -13,110 +15,12 @@ class TestNumbers : public QObject
     Q_OBJECT
 
 private slots:
-    void intToStr_data();
-    void intToStr();
-    void quotientToStr_data();
-    void quotientToStr();
     void quotientNotationEdges_data();
     void quotientNotationEdges();
     void extendedToStr_data();
     void extendedToStr();
     void quotientIgnoresCLocale();
 };
-
-void TestNumbers::intToStr_data()
-{
-    QTest::addColumn<qint64>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << qint64{0} << "0";
-    QTest::newRow("42") << qint64{42} << "42";
-    QTest::newRow("negative") << qint64{-12} << "-12";
-    QTest::newRow("no grouping") << qint64{4294967296} << "4294967296";
-    QTest::newRow("64-bit smallest")
-        << std::numeric_limits<qint64>::min() << "-9223372036854775808";
-}
-
-void TestNumbers::intToStr()
-{
-    QFETCH(qint64, value);
-    QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(IntToStr(value)), text);
-}
-
-void TestNumbers::quotientToStr_data()
-{
-    QTest::addColumn<int>("a");
-    QTest::addColumn<int>("b");
-    QTest::addColumn<QString>("comma");
-    QTest::addColumn<QString>("point");
-    QTest::newRow("10 / 4") << 10 << 4 << "2,5"
-                            << "2.5";
-    QTest::newRow("1 / 3") << 1 << 3 << "0,333333333333333"
-                           << "0.333333333333333";
-    QTest::newRow("2 / 3") << 2 << 3 << "0,666666666666667"
-                           << "0.666666666666667";
-    QTest::newRow("8 / 2") << 8 << 2 << "4"
-                           << "4";
-    QTest::newRow("0 / 5") << 0 << 5 << "0"
-                           << "0";
-    QTest::newRow("0 / -5") << 0 << -5 << "0"
-                            << "0";
-    QTest::newRow("-7 / 2") << -7 << 2 << "-3,5"
-                            << "-3.5";
-    QTest::newRow("1 / 100000") << 1 << 100000 << "1E-5"
-                                << "1E-5";
-    QTest::newRow("1 / 10000") << 1 << 10000 << "0,0001"
-                               << "0.0001";
-    QTest::newRow("3 / 200000") << 3 << 200000 << "1,5E-5"
-                                << "1.5E-5";
-    QTest::newRow("1 / 2147483647") << 1 << 2147483647 << "4,6566128752458E-10"
-                                    << "4.6566128752458E-10";
-    QTest::newRow("largest / 1") << 2147483647 << 1 << "2147483647"
-                                 << "2147483647";
-    QTest::newRow("smallest / -1") << std::numeric_limits<int>::min() << -1 << "2147483648"
-                                   << "2147483648";
-    QTest::newRow("1000 / 7") << 1000 << 7 << "142,857142857143"
-                              << "142.857142857143";
-    // Exact halfway between two 15-digit values: ties go to the even digit.
-    QTest::newRow("32769 / 32768, tie to even below") << 32769 << 32768 << "1,00003051757812"
-                                                      << "1.00003051757812";
-    QTest::newRow("32771 / 32768, tie to even above") << 32771 << 32768 << "1,00009155273438"
-                                                      << "1.00009155273438";
-    // The quotient is rounded to 64 bits before it is written, and that first rounding moves
-    // these across the middle between two 15-digit values: the exact quotient would round the
-    // other way (…878, …750, …720, …985, …136, …093).
-    QTest::newRow("365 / 69893, rounds up") << 365 << 69893 << "0,00522226832443879"
-                                            << "0.00522226832443879";
-    QTest::newRow("710 / 79501, rounds down") << 710 << 79501 << "0,00893070527414749"
-                                              << "0.00893070527414749";
-    QTest::newRow("1385375046 / 1246507370, rounds up")
-        << 1385375046 << 1246507370 << "1,11140541912721"
-        << "1.11140541912721";
-    QTest::newRow("-1205976683 / 17801239, rounds toward zero")
-        << -1205976683 << 17801239 << "-67,7467834120984"
-        << "-67.7467834120984";
-    QTest::newRow("5401 / 563446365, E notation") << 5401 << 563446365 << "9,58565062355137E-6"
-                                                  << "9.58565062355137E-6";
-    QTest::newRow("271386656 / -87537456, away from zero")
-        << 271386656 << -87537456 << "-3,10023466983094"
-        << "-3.10023466983094";
-}
-
-void TestNumbers::quotientToStr()
-{
-    QFETCH(int, a);
-    QFETCH(int, b);
-    QFETCH(QString, comma);
-    QFETCH(QString, point);
-    const Extended q = ExtendedQuotient(a, b);
-    QCOMPARE(QString::fromStdString(QuotientToStr(q, ",")), comma);
-    QCOMPARE(QString::fromStdString(QuotientToStr(q, ".")), point);
-    // The same value the x87 unit gives, zero's sign included, and the same text from it.
-    const long double x87 = static_cast<long double>(a) / static_cast<long double>(b);
-    QVERIFY(static_cast<long double>(q) == x87);
-    QCOMPARE(std::signbit(static_cast<long double>(q)), std::signbit(x87));
-    QCOMPARE(QString::fromStdString(QuotientToStr(x87, ",")), comma);
-}
 
 // Values no quotient of two 32-bit integers reaches, through the long double route.
 void TestNumbers::extendedToStr_data()

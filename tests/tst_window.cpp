@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -25,6 +26,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -154,6 +156,9 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void heldEnterPressesOnce();
+    void enterSelectsTheNextFieldsText_data();
+    void enterSelectsTheNextFieldsText();
+    void fieldsTakeAsMuchAsThePage();
     void tabOrder();
     void quitEndsTheProgram_data();
     void quitEndsTheProgram();
@@ -847,6 +852,13 @@ void TestWindow::enterPressesTheFocusedButton_data()
         const char *button;
     } presses[] = {
         {"Nouveau calcul", {}, "Button1"},
+        // Shown again by the flow, which must know it is there.
+        {"Nouveau calcul, once an exercise has ended",
+         {"Button1", "Edit1 10", "Edit2 21", "valid", "nomore"},
+         "Button1"},
+        {"Nouveau calcul, once a simplified answer has ended the exercise",
+         {"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 10", "Edit4 21", "valid"},
+         "Button1"},
         {"Valider", {"Button1", "Edit1 10", "Edit2 21"}, "valid"},
         {"Exécuter, multiplication", {"Edit9 6", "Edit10 7"}, "Button3"},
         {"Exécuter, division", {"Edit12 8", "Edit13 2"}, "Button4"},
@@ -900,6 +912,78 @@ void TestWindow::heldEnterPressesOnce()
     QApplication::sendEvent(button, &repeat);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(learner.Shown(), Sorted(StageNamed("product")));
+}
+
+// Enter moves on to the next field as Tab does, its text selected, so that what is typed next
+// replaces what an earlier answer left there.
+void TestWindow::enterSelectsTheNextFieldsText_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("result"); // with "," standing for the user's separator
+    QTest::newRow("product") << QStringList{"Button1"} << "Edit1"
+                             << "Edit2" << QStringList{"Non, calcul à revoir.", "Bonne réponse !"}
+                             << "";
+    QTest::newRow("simplified answer")
+        << QStringList{"Button1", "Edit1 20", "Edit2 42", "valid", "more"} << "Edit3"
+        << "Edit4" << QStringList{"Les fractions ne sont pas égales.", "Bonne réponse !"} << "";
+    QTest::newRow("multiplication") << QStringList{} << "Edit9"
+                                    << "Edit10" << QStringList{} << "210";
+    QTest::newRow("division") << QStringList{} << "Edit12"
+                              << "Edit13" << QStringList{} << "0,476190476190476";
+}
+
+void TestWindow::enterSelectsTheNextFieldsText()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, first);
+    QFETCH(QString, next);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, result);
+    Learner learner;
+    for (const QString &action : actions)
+        learner.Play(action);
+    learner.dialogs.Take();
+    // 1/42, then 10/21: the second answer's terms typed over the first's.
+    for (const auto &[numerator, denominator] : {std::pair{"1", "42"}, std::pair{"10", "21"}}) {
+        learner.Click(first);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), numerator);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(learner.Focused(), next);
+        QTest::keyClicks(QApplication::focusWidget(), denominator);
+        QCOMPARE(learner.Text(next), QString(denominator));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(learner.dialogs.shown, boxes);
+    if (!result.isEmpty()) {
+        const QString separator =
+            qEnvironmentVariable("QUIBORANT_EXPECTED_SEPARATOR", QLocale::system().decimalPoint());
+        QCOMPARE(learner.Text(first == "Edit9" ? "Edit11" : "Edit14"),
+                 result.replace(",", separator));
+    }
+}
+
+// Every field takes 32,767 characters, as many as the page's, and no more: a longer paste is cut
+// there.
+void TestWindow::fieldsTakeAsMuchAsThePage()
+{
+    Learner learner;
+    for (const char *action : {"Button1", "Edit1 20", "Edit2 42", "valid", "more"})
+        learner.Play(action);
+    QApplication::clipboard()->setText(QString(32800, '7'));
+    for (const char *name :
+         {"Edit1", "Edit2", "Edit3", "Edit4", "Edit9", "Edit10", "Edit12", "Edit13"}) {
+        learner.Click(name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(learner.Text(name).size(), 32767);
+    }
+    // The results, which only the window writes, hold as much.
+    for (const char *name : {"Edit11", "Edit14"})
+        QCOMPARE(learner.Find<QLineEdit>(name)->maxLength(), 32767);
 }
 
 void TestWindow::tabOrder()

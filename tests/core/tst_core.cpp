@@ -10,10 +10,14 @@
 #include "numbers.hpp"
 #include "reference.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,14 +30,20 @@ namespace {
 constexpr std::int32_t kSmallest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
 
-// What a call gives as text: its result, or the message of the error it raises.
+// What a call gives as text: its result, or the kind and message of the error it raises.
 template <typename Call>
 std::string Outcome(Call call)
 {
     try {
         return call();
+    } catch (const EDivByZero &error) {
+        return "EDivByZero: " + error.Message();
+    } catch (const EZeroDivide &error) {
+        return "EZeroDivide: " + error.Message();
+    } catch (const EInvalidOp &error) {
+        return "EInvalidOp: " + error.Message();
     } catch (const Exception &error) {
-        return error.Message();
+        return "another error: " + error.Message();
     }
 }
 
@@ -118,6 +128,7 @@ void ReadingNumbers(Checks &checks)
         std::string text;
     } integers[] = {
         {0, "0"},
+        {42, "42"},
         {-12, "-12"},
         {4294967296, "4294967296"},
         {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
@@ -145,49 +156,76 @@ void Calculators(Checks &checks)
         checks.Expect(IntToStr(row.a) + " x " + IntToStr(row.b), IntToStr(Multiply(row.a, row.b)),
                       row.product);
 
+    // Each text with the comma, checked with the point too.
     const struct
     {
         std::int32_t a, b;
-        const char *separator;
         std::string text;
     } quotients[] = {
-        {10, 4, ",", "2,5"},
-        {10, 4, ".", "2.5"},
-        {1, 3, ",", "0,333333333333333"},
-        {2, 3, ",", "0,666666666666667"},
-        {8, 2, ",", "4"},
-        {0, 5, ",", "0"},
-        {0, -5, ",", "0"},
-        {-7, 2, ",", "-3,5"},
-        {1, 100000, ",", "1E-5"},
-        {1, 10000, ",", "0,0001"},
-        {3, 200000, ".", "1.5E-5"},
-        {1000, 7, ".", "142.857142857143"},
-        {kLargest, 1, ",", "2147483647"},
-        {kSmallest, -1, ",", "2147483648"},
-        {1, kLargest, ",", "4,6566128752458E-10"},
-        {-1, kSmallest, ",", "4,65661287307739E-10"},
-        {kSmallest, kLargest, ",", "-1,00000000046566"},
-        {kLargest, kSmallest, ",", "-0,999999999534339"},
-        // Exact ties go to the even digit.
-        {32769, 32768, ",", "1,00003051757812"},
-        {32771, 32768, ",", "1,00009155273438"},
-        // Rounded first to 64 bits, then to 15 digits, as the desktop does: exact rounding would
-        // give a different last digit.
-        {365, 69893, ",", "0,00522226832443879"},
-        {710, 79501, ",", "0,00893070527414749"},
-        {1385375046, 1246507370, ",", "1,11140541912721"},
-        {-1205976683, 17801239, ",", "-67,7467834120984"},
-        {5401, 563446365, ".", "9.58565062355137E-6"},
-        {271386656, -87537456, ".", "-3.10023466983094"},
-        {5, 0, ",", "Floating point division by zero"},
-        {-5, 0, ",", "Floating point division by zero"},
-        {0, 0, ",", "Invalid floating point operation"},
+        {10, 4, "2,5"},
+        {1, 3, "0,333333333333333"},
+        {2, 3, "0,666666666666667"},
+        {8, 2, "4"},
+        {0, 5, "0"},
+        {0, -5, "0"},
+        {-7, 2, "-3,5"},
+        {1, 100000, "1E-5"},
+        {1, 10000, "0,0001"},
+        {3, 200000, "1,5E-5"},
+        {1000, 7, "142,857142857143"},
+        {kLargest, 1, "2147483647"},
+        {kSmallest, -1, "2147483648"},
+        {1, kLargest, "4,6566128752458E-10"},
+        {-1, kSmallest, "4,65661287307739E-10"},
+        {kSmallest, kLargest, "-1,00000000046566"},
+        {kLargest, kSmallest, "-0,999999999534339"},
+        // Exactly halfway between two 15-digit values: ties go to the even digit.
+        {32769, 32768, "1,00003051757812"},
+        {32771, 32768, "1,00009155273438"},
+        // Rounded first to 64 bits, then to 15 digits, as the desktop does: that first rounding
+        // moves these across the middle between two 15-digit values, and the exact quotient
+        // would round the other way (...878, ...750, ...720, ...985, ...136, ...093).
+        {365, 69893, "0,00522226832443879"},
+        {710, 79501, "0,00893070527414749"},
+        {1385375046, 1246507370, "1,11140541912721"},
+        {-1205976683, 17801239, "-67,7467834120984"},
+        {5401, 563446365, "9,58565062355137E-6"},
+        {271386656, -87537456, "-3,10023466983094"},
+        // Whose 15 digits differ when computed in double, where they would read
+        // 0,00917431192660551, 0,00840336134453781, 0,00440528634361234, 0,00409836065573771 and
+        // 0,00099502487562189. Computed apart from the program, with Python's fractions and
+        // decimal: a / b rounded to nearest with a 64-bit significand, then to 15 digits.
+        {1, 109, "0,0091743119266055"},
+        {1, 119, "0,00840336134453782"},
+        {1, 227, "0,00440528634361233"},
+        {1, 244, "0,0040983606557377"},
+        {1, 1005, "0,000995024875621891"},
+        {5, 0, "EZeroDivide: Floating point division by zero"},
+        {-5, 0, "EZeroDivide: Floating point division by zero"},
+        {0, 0, "EInvalidOp: Invalid floating point operation"},
     };
-    for (const auto &row : quotients)
-        checks.Expect(IntToStr(row.a) + " / " + IntToStr(row.b) + " with \"" + row.separator + "\"",
-                      Outcome([&] { return QuotientToStr(Divide(row.a, row.b), row.separator); }),
-                      row.text);
+    for (const auto &row : quotients) {
+        const std::string name = IntToStr(row.a) + " / " + IntToStr(row.b);
+        for (const char separator : {',', '.'}) {
+            std::string text = row.text;
+            if (row.b != 0)
+                std::replace(text.begin(), text.end(), ',', separator);
+            checks.Expect(name + " with \"" + separator + "\"", Outcome([&] {
+                              return QuotientToStr(Divide(row.a, row.b), std::string(1, separator));
+                          }),
+                          text);
+        }
+#if LDBL_MANT_DIG == 64
+        // The very value the x87 unit gives, zero's sign included, and the same text from it.
+        if (row.b == 0)
+            continue;
+        const long double value = Divide(row.a, row.b);
+        const long double x87 = static_cast<long double>(row.a) / static_cast<long double>(row.b);
+        checks.Expect(name + " has the x87 value", value == x87);
+        checks.Expect(name + " has the x87 sign", std::signbit(value) == std::signbit(x87));
+        checks.Expect(name + " has the x87 text", QuotientToStr(x87, ","), row.text);
+#endif
+    }
 }
 
 // splitmix64: the same numbers from the same seed in every build.
@@ -329,18 +367,25 @@ void ReferenceQuotients(Checks &checks)
     checks.Expect("pseudo-random quotients that differ, first " + first, IntToStr(differ), "0");
 }
 
-ExerciseState TwoThirdsTimesFiveSevenths()
+ExerciseState StateOf(std::uint8_t num1, std::uint8_t den1, std::uint8_t num2, std::uint8_t den2)
 {
     ExerciseState state;
-    state.num1 = 2;
-    state.den1 = 3;
-    state.num2 = 5;
-    state.den2 = 7;
+    state.num1 = num1;
+    state.den1 = den1;
+    state.num2 = num2;
+    state.den2 = den2;
     return state;
+}
+
+std::string Fractions(const ExerciseState &state)
+{
+    return IntToStr(state.num1) + "/" + IntToStr(state.den1) + " x " + IntToStr(state.num2) + "/"
+           + IntToStr(state.den2);
 }
 
 void Exercise(Checks &checks)
 {
+    // Both ways round when neither is 0: Gcd(0, b) is |b|, and Gcd(a, 0) an error.
     const struct
     {
         std::int32_t a, b;
@@ -349,44 +394,71 @@ void Exercise(Checks &checks)
         {12, 18, "6"},
         {7, 3, "1"},
         {0, 5, "5"},
-        {65538, 4, "2"},
+        {123456, 1, "1"},
+        {65538, 4, "2"}, // the full value, not its low 16 bits
+        {65539, 3, "1"},
         {-20, -42, "2"},
+        {-1, 65535, "1"},
         {kSmallest, kSmallest, "2147483648"},
         {kSmallest, 6, "2"},
-        {5, 0, "Division by zero"},
-        {0, 0, "Division by zero"},
+        {kLargest, kLargest, "2147483647"},
+        {5, 0, "EDivByZero: Division by zero"},
+        {-7, 0, "EDivByZero: Division by zero"},
+        {0, 0, "EDivByZero: Division by zero"},
     };
-    for (const auto &row : divisors)
+    for (const auto &row : divisors) {
         checks.Expect("Gcd(" + IntToStr(row.a) + ", " + IntToStr(row.b) + ")",
                       Outcome([&] { return IntToStr(Gcd(row.a, row.b)); }), row.gcd);
+        if (row.a != 0 && row.b != 0)
+            checks.Expect("Gcd(" + IntToStr(row.b) + ", " + IntToStr(row.a) + ")",
+                          Outcome([&] { return IntToStr(Gcd(row.b, row.a)); }), row.gcd);
+    }
 
-    const ExerciseState state = TwoThirdsTimesFiveSevenths();
+    const ExerciseState twoThirdsTimesFiveSevenths = StateOf(2, 3, 5, 7);
+    // With 1/2 x 1/2, 1073741825 x 4 and 4 x 1 agree modulo 2^32 only.
+    const ExerciseState halfTimesHalf = StateOf(1, 2, 1, 2);
     const struct
     {
+        const ExerciseState &state;
         std::int32_t num, den;
         bool equal;
     } answers[] = {
-        {10, 21, true},
-        {20, 42, true},
-        {-10, -21, true},
-        {0, 0, false},
-        {10, 20, false},
-        {21, 10, false},
-        {1000000000, 2100000000, true},
-        {kSmallest, kSmallest, false},
+        {twoThirdsTimesFiveSevenths, 10, 21, true},
+        {twoThirdsTimesFiveSevenths, 20, 42, true},
+        {twoThirdsTimesFiveSevenths, -10, -21, true},
+        {twoThirdsTimesFiveSevenths, -10, 21, false},
+        {twoThirdsTimesFiveSevenths, 0, 0, false},
+        {twoThirdsTimesFiveSevenths, 10, 0, false},
+        {twoThirdsTimesFiveSevenths, 0, 21, false},
+        {twoThirdsTimesFiveSevenths, 10, 20, false},
+        {twoThirdsTimesFiveSevenths, 21, 10, false},
+        {twoThirdsTimesFiveSevenths, 1000000000, 2100000000, true},
+        {twoThirdsTimesFiveSevenths, 10 * 102261126, 21 * 102261126, true},
+        {twoThirdsTimesFiveSevenths, kSmallest, kSmallest, false},
+        {halfTimesHalf, 1, 4, true},
+        {halfTimesHalf, 1073741825, 4, false},
+        {halfTimesHalf, 1, 4 + 1073741824, false},
     };
     for (const auto &row : answers)
-        checks.Expect("EqualsProduct 2/3 x 5/7, " + IntToStr(row.num) + "/" + IntToStr(row.den),
-                      EqualsProduct(state, row.num, row.den) == row.equal);
+        checks.Expect("EqualsProduct " + Fractions(row.state) + ", " + IntToStr(row.num) + "/"
+                          + IntToStr(row.den),
+                      EqualsProduct(row.state, row.num, row.den) == row.equal);
 
+    // The denominators are read only when the numerators pass.
     const struct
     {
         std::int32_t numS, denS, num, den;
         bool simpler;
         int denominatorsRead;
     } simpler[] = {
-        {5, 7, 10, 14, true, 1}, {10, 7, 10, 14, false, 0},  {5, 14, 10, 14, false, 1},
-        {-1, -1, 2, 3, true, 1}, {-20, 1, 10, 20, false, 0},
+        {5, 7, 10, 14, true, 1},
+        {10, 7, 10, 14, false, 0}, // the same numerator
+        {5, 14, 10, 14, false, 1}, // the same denominator
+        {-1, -1, 2, 3, true, 1},
+        {-20, 1, 10, 20, false, 0},
+        {-2, -12, -1, -6, false, 0}, // larger in magnitude
+        {-1, -6, -2, -12, true, 1},
+        {kLargest, kLargest, kSmallest, kSmallest, true, 1}, // the largest magnitude
     };
     for (const auto &row : simpler) {
         int reads = 0;
@@ -396,40 +468,102 @@ void Exercise(Checks &checks)
         });
         checks.Expect("IsSimpler " + IntToStr(row.numS) + "/" + IntToStr(row.denS) + " than "
                           + IntToStr(row.num) + "/" + IntToStr(row.den),
-                      result == row.simpler && reads == row.denominatorsRead);
+                      result == row.simpler && reads == row.denominatorsRead
+                          && IsSimpler(row.numS, row.denS, row.num, row.den) == row.simpler);
     }
 }
 
-std::string Fractions(const ExerciseState &state)
+// The program's own generator, seeded from the clock unless QUIBORANT_SEED replays a run.
+ClockRandom SeededRandom()
 {
-    return IntToStr(state.num1) + "/" + IntToStr(state.den1) + " x " + IntToStr(state.num2) + "/"
-           + IntToStr(state.den2);
+    const char *given = std::getenv("QUIBORANT_SEED");
+    return given && *given ? ClockRandom(
+               static_cast<std::mt19937::result_type>(std::strtoul(given, nullptr, 10)))
+                           : ClockRandom();
+}
+
+std::string Replay(const ClockRandom &random)
+{
+    return " (replay with QUIBORANT_SEED=" + IntToStr(random.Seed()) + ")";
 }
 
 void Draw(Checks &checks)
 {
-    // den1 = 2, den2 = 3; num1 = 2 is not prime to 2, then 1; num2 = 3 is not prime to 3, 1 x 2
-    // is a multiple of 2, then 5.
-    ScriptedRandom random({0, 1, 1, 0, 2, 1, 4});
-    ExerciseState state;
-    DrawExercise(state, random);
-    std::string ranges;
-    for (const std::uint32_t range : random.Ranges())
-        ranges += IntToStr(range) + " ";
-    checks.Expect("draw from a script", Fractions(state), "1/2 x 5/3");
-    checks.Expect("ranges the draw asks for", ranges, "18 18 19 19 19 19 19 ");
+    // The draw asks for den1 and den2 (18 values each), then num1 until it is prime to den1,
+    // then num2 until it is prime to den2 and num1 x num2 is not a multiple of den1 (19 each).
+    const struct
+    {
+        const char *row;
+        std::vector<std::uint32_t> script;
+        std::string drawn, ranges;
+    } scripted[] = {
+        // den1 = 2 + 1, den2 = 2 + 5, num1 = 1 + 1, num2 = 1 + 4.
+        {"in order", {1, 5, 1, 4}, "2/3 x 5/7", "18 18 19 19 "},
+        // den1 2, den2 3: num1 2 is not prime to 2, then 1; num2 3 is not prime to 3, 1 x 2 is a
+        // multiple of 2, then 5.
+        {"num1 and num2 drawn again", {0, 1, 1, 0, 2, 1, 4}, "1/2 x 5/3", "18 18 19 19 19 19 19 "},
+        // den1 4, den2 9: num1 2 and 6 share a divisor with 4, 3 passes; num2 3 shares one with 9,
+        // 8 is a multiple of den1 4, 5 passes.
+        {"num1 and num2 drawn again twice",
+         {2, 7, 1, 5, 2, 2, 7, 4},
+         "3/4 x 5/9",
+         "18 18 19 19 19 19 19 19 "},
+        // den1 2, den2 3: num2 2 is a multiple of den1, 4 too, 1 passes.
+        {"1/2 x 2/3 never occurs", {0, 1, 0, 1, 3, 0}, "1/2 x 1/3", "18 18 19 19 19 19 "},
+        {"1/2 x 3/4 occurs", {0, 2, 0, 2}, "1/2 x 3/4", "18 18 19 19 "},
+        {"improper fractions", {0, 1, 18, 18}, "19/2 x 19/3", "18 18 19 19 "},
+    };
+    for (const auto &row : scripted) {
+        ScriptedRandom random(row.script);
+        ExerciseState state;
+        const std::string drawn = Outcome([&] {
+            DrawExercise(state, random);
+            return Fractions(state);
+        });
+        std::string ranges;
+        for (const std::uint32_t range : random.Ranges())
+            ranges += IntToStr(range) + " ";
+        checks.Expect(std::string("draw: ") + row.row, drawn, row.drawn);
+        checks.Expect(std::string("draw's ranges: ") + row.row, ranges, row.ranges);
+        checks.Expect(std::string("draw takes its whole script: ") + row.row, random.Exhausted());
+    }
 
-    // The engine the program seeds: every draw keeps the constraints.
-    ClockRandom clock;
+    // The engine the program seeds: every draw keeps the constraints, and every denominator
+    // comes up.
+    ClockRandom clock = SeededRandom();
+    ExerciseState state;
     bool kept = true;
-    for (int i = 0; i < 2000 && kept; ++i) {
+    std::set<int> denominators;
+    for (int i = 0; i < 20000 && kept; ++i) {
         DrawExercise(state, clock);
         kept = state.den1 >= 2 && state.den1 <= 19 && state.den2 >= 2 && state.den2 <= 19
                && state.num1 >= 1 && state.num1 <= 19 && state.num2 >= 1 && state.num2 <= 19
                && Gcd(state.num1, state.den1) == 1 && Gcd(state.num2, state.den2) == 1
-               && state.num2 % state.den1 != 0;
+               && state.num2 % state.den1 != 0 && state.num1 * state.num2 % state.den1 != 0;
+        denominators.insert(state.den1);
     }
-    checks.Expect("2000 clock-seeded draws keep the constraints, last " + Fractions(state), kept);
+    checks.Expect("20000 draws keep the constraints, last " + Fractions(state) + Replay(clock),
+                  kept);
+    checks.Expect("every first denominator drawn" + Replay(clock),
+                  IntToStr(static_cast<std::int64_t>(denominators.size())), "18");
+
+    // Uniform: each of 19 values about 1000 times in 19000; 700 is more than 9 standard
+    // deviations off.
+    ClockRandom uniform = SeededRandom();
+    int counts[19] = {};
+    bool inRange = true;
+    for (int i = 0; i < 19000; ++i) {
+        const int value = RandomFrom(uniform, 19, 1);
+        inRange = inRange && value >= 1 && value <= 19;
+        if (value >= 1 && value <= 19)
+            ++counts[value - 1];
+    }
+    std::string uneven;
+    for (int value = 1; value <= 19; ++value)
+        if (counts[value - 1] <= 700 || counts[value - 1] >= 1300)
+            uneven += IntToStr(value) + " drawn " + IntToStr(counts[value - 1]) + " times; ";
+    checks.Expect("RandomFrom 1 to 19 stays in its range" + Replay(uniform), inRange);
+    checks.Expect("RandomFrom 1 to 19 is even" + Replay(uniform), uneven, "");
 }
 
 // The scripted source: each number modulo the range asked for, then a throw or the first again.

@@ -233,13 +233,17 @@ void Names(Checks &checks)
                   std::string(Name(Control::GroupBox1)) + " " + std::string(Name(Control::nomore)),
                   "GroupBox1 nomore");
 
+    // A full stop after a letter, a digit or a character beyond ASCII, not after punctuation.
     const struct
     {
         std::string message, shown;
     } errors[] = {
         {"Division by zero", "Division by zero."},
+        {"Error 7", "Error 7."},
         {"ends with a full stop.", "ends with a full stop."},
         {"Bonne réponse !", "Bonne réponse !"},
+        {"Oops!", "Oops!"},
+        {"'x'", "'x'"},
         {"ends in a bracket)", "ends in a bracket)"},
         {"ends in a slash/", "ends in a slash/."},
         {"'é' is not a valid integer value", "'é' is not a valid integer value."},
@@ -587,6 +591,15 @@ void EnterRouting(Checks &checks)
     f.Click(Control::nomore);
     checks.Expect("Enter in Edit4 once the simplified answer is awaited",
                   answer(f.flow, Control::Edit4), "press valid");
+    // The exercise ended: "Nouveau calcul", shown and focused, is pressed as a click would.
+    f.window.Type(Control::Edit3, "10");
+    f.window.Type(Control::Edit4, "21");
+    f.Click(Control::valid);
+    checks.Expect("Button1 shown at the end", f.window.Shows(Control::Button1));
+    checks.Expect("Enter on Button1 once the exercise has ended", answer(f.flow, Control::Button1),
+                  "press Button1");
+    checks.Expect("Enter in Edit4 once the exercise has ended", answer(f.flow, Control::Edit4),
+                  "ignore valid");
 }
 
 // Each control's activation runs its own handler, and only those with a handler run one.
