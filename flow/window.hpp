@@ -7,52 +7,32 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace quiborant {
 
-// The window's controls, in creation order.
-enum class Control {
-    Label1,
-    Label2,
-    Label3,
-    Label5,
-    Numer1,
-    Denom1,
-    Numer2,
-    Denom2,
-    Label6,
-    sign1,
-    sign2,
-    Label11,
-    Label13,
-    Edit1,
-    Button1,
-    Button2,
-    Edit2,
-    Edit3,
-    Edit4,
-    valid,
-    sos,
-    Label12,
-    Label10,
-    Button3,
-    Edit9,
-    Edit10,
-    Edit11,
-    GroupBox1,
-    Label14,
-    Label15,
-    Button4,
-    Edit12,
-    Edit13,
-    Edit14,
-    more,
-    nomore
-};
+// The window's controls, in creation order: each name written once, here. The list makes the
+// Control enumeration, the names (the Qt window's object names, the page elements' ids) and the
+// Qt window's members (ui/jouer.hpp).
+// clang-format off
+#define QUIBORANT_CONTROLS(X)                                                                     \
+    X(Label1) X(Label2) X(Label3) X(Label5) X(Numer1) X(Denom1) X(Numer2) X(Denom2) X(Label6)     \
+    X(sign1) X(sign2) X(Label11) X(Label13) X(Edit1) X(Button1) X(Button2) X(Edit2) X(Edit3)      \
+    X(Edit4) X(valid) X(sos) X(Label12) X(Label10) X(Button3) X(Edit9) X(Edit10) X(Edit11)        \
+    X(GroupBox1) X(Label14) X(Label15) X(Button4) X(Edit12) X(Edit13) X(Edit14) X(more) X(nomore)
 
-inline constexpr std::size_t kControlCount = 36;
+#define QUIBORANT_ENUMERATOR(name) name,
+enum class Control { QUIBORANT_CONTROLS(QUIBORANT_ENUMERATOR) };
+#undef QUIBORANT_ENUMERATOR
+
+#define QUIBORANT_NAME(name) std::string_view(#name),
+inline constexpr std::array kControlNames = {QUIBORANT_CONTROLS(QUIBORANT_NAME)};
+#undef QUIBORANT_NAME
+// clang-format on
+
+inline constexpr std::size_t kControlCount = kControlNames.size();
 
 enum class Kind {
     Caption, // a label sized to its text
@@ -99,6 +79,9 @@ struct ControlEntry
     OnEnter enter = OnEnter::Default;
     std::optional<Control> enterTo{}; // the field Enter moves to, or the button it presses
     bool digits = false;              // a touch screen offers the digit keypad
+    // What a field's description says Enter does when Enter leads here ("passe au diviseur",
+    // "calcule le quotient"): a field's description is made from where its Enter goes.
+    std::string_view enterWords{};
 
     constexpr ControlEntry Named(std::string_view to) const
     {
@@ -150,26 +133,35 @@ struct ControlEntry
         copy.digits = true;
         return copy;
     }
+    constexpr ControlEntry ReachedBy(std::string_view words) const
+    {
+        ControlEntry copy = *this;
+        copy.enterWords = words;
+        return copy;
+    }
 };
 
 namespace controls {
 
-constexpr ControlEntry Caption(Control c, std::string_view name, int left, int top,
-                               std::string_view text, int pixels = 0)
+constexpr std::string_view NameOf(Control c)
+{
+    return kControlNames[static_cast<std::size_t>(c)];
+}
+
+constexpr ControlEntry Caption(Control c, int left, int top, std::string_view text, int pixels = 0)
 {
     return {.control = c,
-            .name = name,
+            .name = NameOf(c),
             .kind = Kind::Caption,
             .left = left,
             .top = top,
             .pixels = pixels,
             .text = text};
 }
-constexpr ControlEntry Number(Control c, std::string_view name, int left, int top,
-                              std::string_view role)
+constexpr ControlEntry Number(Control c, int left, int top, std::string_view role)
 {
     return {.control = c,
-            .name = name,
+            .name = NameOf(c),
             .kind = Kind::Number,
             .left = left,
             .top = top,
@@ -178,33 +170,32 @@ constexpr ControlEntry Number(Control c, std::string_view name, int left, int to
             .pixels = kFieldPixels,
             .accessibleName = role};
 }
-constexpr ControlEntry Field(Control c, std::string_view name, int left, int top,
-                             std::string_view accessibleName, std::string_view description)
+// A field's description is made from where Enter goes from it (see kTable).
+constexpr ControlEntry Field(Control c, int left, int top, std::string_view accessibleName)
 {
     return {.control = c,
-            .name = name,
+            .name = NameOf(c),
             .kind = Kind::Field,
             .left = left,
             .top = top,
             .width = 41,
             .height = 26,
             .pixels = kFieldPixels,
-            .accessibleName = accessibleName,
-            .description = description};
+            .accessibleName = accessibleName};
 }
-constexpr ControlEntry Result(Control c, std::string_view name, int left, int top,
-                              std::string_view accessibleName, std::string_view description)
+constexpr ControlEntry Result(Control c, int left, int top, std::string_view accessibleName,
+                              std::string_view description)
 {
-    ControlEntry field = Field(c, name, left, top, accessibleName, description);
+    ControlEntry field = Field(c, left, top, accessibleName).Described(description);
     field.kind = Kind::Result;
     field.width = 49;
     return field;
 }
-constexpr ControlEntry Button(Control c, std::string_view name, int left, int top, int width,
-                              std::string_view text, std::string_view description)
+constexpr ControlEntry Button(Control c, int left, int top, int width, std::string_view text,
+                              std::string_view description)
 {
     return {.control = c,
-            .name = name,
+            .name = NameOf(c),
             .kind = Kind::Button,
             .left = left,
             .top = top,
@@ -213,11 +204,10 @@ constexpr ControlEntry Button(Control c, std::string_view name, int left, int to
             .text = text,
             .description = description};
 }
-constexpr ControlEntry Group(Control c, std::string_view name, int left, int top,
-                             std::string_view title)
+constexpr ControlEntry Group(Control c, int left, int top, std::string_view title)
 {
     return {.control = c,
-            .name = name,
+            .name = NameOf(c),
             .kind = Kind::Group,
             .left = left,
             .top = top,
@@ -225,11 +215,10 @@ constexpr ControlEntry Group(Control c, std::string_view name, int left, int top
             .height = 65,
             .text = title};
 }
-constexpr ControlEntry Radio(Control c, std::string_view name, int left, int top, int width,
-                             std::string_view text)
+constexpr ControlEntry Radio(Control c, int left, int top, int width, std::string_view text)
 {
     return {.control = c,
-            .name = name,
+            .name = NameOf(c),
             .kind = Kind::Radio,
             .left = left,
             .top = top,
@@ -243,102 +232,81 @@ constexpr ControlEntry Radio(Control c, std::string_view name, int left, int top
 inline constexpr std::string_view kBar = "barre de fraction", kTimes = "multiplié par",
                                   kEquals = "égale";
 inline constexpr int kSignPixels = 16, kIntroPixels = 13;
-// The descriptions say what Enter does in each field.
-inline constexpr std::string_view kToDenominator = "Entrée passe au dénominateur",
-                                  kToCheck = "Entrée fait vérifier la réponse";
 
 using C = Control;
-inline constexpr std::array<ControlEntry, kControlCount> kTable = {
-    Caption(C::Label1, "Label1", 148, 124, "_______").Named(kBar).Hidden(),
-    Caption(C::Label2, "Label2", 36, 124, "_____").Named(kBar).Hidden(),
-    Caption(C::Label3, "Label3", 220, 124, "_______").Named(kBar).Hidden(),
-    Caption(C::Label5, "Label5", 92, 124, "_____").Named(kBar).Hidden(),
-    Number(C::Numer1, "Numer1", 32, 112, "Numérateur de la première fraction"),
-    Number(C::Denom1, "Denom1", 32, 144, "Dénominateur de la première fraction"),
-    Number(C::Numer2, "Numer2", 88, 112, "Numérateur de la deuxième fraction"),
-    Number(C::Denom2, "Denom2", 88, 144, "Dénominateur de la deuxième fraction"),
-    Caption(C::Label6, "Label6", 134, 123, "=", kSignPixels).Named(kEquals).Hidden(),
-    Caption(C::sign1, "sign1", 78, 123, "x", kSignPixels).Named(kTimes).Hidden(),
-    Caption(C::sign2, "sign2", 198, 123, "=", kSignPixels).Named(kEquals).Hidden(),
-    Caption(C::Label11, "Label11", 24, 16, "Entraînez-vous à calculer des produits de fractions.",
+// Each control as it is written: its place, texts, group, start and where Enter goes. Names, tab
+// places and the fields' descriptions are added below, from the lists that follow.
+inline constexpr std::array<ControlEntry, kControlCount> kRows = {
+    Caption(C::Label1, 148, 124, "_______").Named(kBar).Hidden(),
+    Caption(C::Label2, 36, 124, "_____").Named(kBar).Hidden(),
+    Caption(C::Label3, 220, 124, "_______").Named(kBar).Hidden(),
+    Caption(C::Label5, 92, 124, "_____").Named(kBar).Hidden(),
+    Number(C::Numer1, 32, 112, "Numérateur de la première fraction"),
+    Number(C::Denom1, 32, 144, "Dénominateur de la première fraction"),
+    Number(C::Numer2, 88, 112, "Numérateur de la deuxième fraction"),
+    Number(C::Denom2, 88, 144, "Dénominateur de la deuxième fraction"),
+    Caption(C::Label6, 134, 123, "=", kSignPixels).Named(kEquals).Hidden(),
+    Caption(C::sign1, 78, 123, "x", kSignPixels).Named(kTimes).Hidden(),
+    Caption(C::sign2, 198, 123, "=", kSignPixels).Named(kEquals).Hidden(),
+    Caption(C::Label11, 24, 16, "Entraînez-vous à calculer des produits de fractions.",
             kIntroPixels),
-    Caption(C::Label13, "Label13", 24, 48, "Cliquez sur Nouveau Calcul pour commencer.",
-            kIntroPixels),
-    Field(C::Edit1, "Edit1", 149, 104, "Numérateur du produit", kToDenominator)
-        .Tab(2)
-        .Hidden()
-        .EnterMoves(C::Edit2)
-        .Digits(),
-    Button(C::Button1, "Button1", 352, 16, 97, "Nouveau calcul",
-           "Tire deux nouvelles fractions à multiplier")
-        .Tab(1)
+    Caption(C::Label13, 24, 48, "Cliquez sur Nouveau Calcul pour commencer.", kIntroPixels),
+    Field(C::Edit1, 149, 104, "Numérateur du produit").Hidden().EnterMoves(C::Edit2).Digits(),
+    Button(C::Button1, 352, 16, 97, "Nouveau calcul", "Tire deux nouvelles fractions à multiplier")
         .EnterPresses(C::Button1),
-    Button(C::Button2, "Button2", 464, 16, 89, "Quitter", "Ferme QUIBORANT")
-        .Tab(13)
-        .EnterPresses(C::Button2),
-    Field(C::Edit2, "Edit2", 149, 144, "Dénominateur du produit", kToCheck)
-        .Tab(3)
+    Button(C::Button2, 464, 16, 89, "Quitter", "Ferme QUIBORANT").EnterPresses(C::Button2),
+    Field(C::Edit2, 149, 144, "Dénominateur du produit")
         .Hidden()
         .EnterPresses(C::valid)
-        .Digits(),
-    Field(C::Edit3, "Edit3", 221, 104, "Numérateur de la fraction simplifiée", kToDenominator)
-        .Tab(4)
+        .Digits()
+        .ReachedBy("passe au dénominateur"),
+    Field(C::Edit3, 221, 104, "Numérateur de la fraction simplifiée")
         .Hidden()
         .EnterMoves(C::Edit4)
         .Digits(),
-    Field(C::Edit4, "Edit4", 221, 144, "Dénominateur de la fraction simplifiée", kToCheck)
-        .Tab(5)
+    Field(C::Edit4, 221, 144, "Dénominateur de la fraction simplifiée")
         .Hidden()
         .EnterPresses(C::valid)
-        .Digits(),
-    Button(C::valid, "valid", 432, 120, 73, "Valider", "Vérifie la réponse tapée")
-        .Tab(6)
+        .Digits()
+        .ReachedBy("passe au dénominateur"),
+    Button(C::valid, 432, 120, 73, "Valider", "Vérifie la réponse tapée")
         .Hidden()
-        .EnterPresses(C::valid),
-    Group(C::sos, "sos", 8, 272, "Calculette à multiplication"),
-    Caption(C::Label12, "Label12", 128, 24, "=", kSignPixels).Named(kEquals).In(C::sos),
-    Caption(C::Label10, "Label10", 65, 24, "x", kSignPixels).Named(kTimes).In(C::sos),
-    Button(C::Button3, "Button3", 200, 24, 57, "Exécuter", "Calcule le produit des deux facteurs")
+        .EnterPresses(C::valid)
+        .ReachedBy("fait vérifier la réponse"),
+    Group(C::sos, 8, 272, "Calculette à multiplication"),
+    Caption(C::Label12, 128, 24, "=", kSignPixels).Named(kEquals).In(C::sos),
+    Caption(C::Label10, 65, 24, "x", kSignPixels).Named(kTimes).In(C::sos),
+    Button(C::Button3, 200, 24, 57, "Exécuter", "Calcule le produit des deux facteurs")
         .In(C::sos)
-        .Tab(12)
-        .EnterPresses(C::Button3),
-    Field(C::Edit9, "Edit9", 16, 24, "Premier facteur",
-          "Calculette à multiplication. Entrée passe au second facteur")
+        .EnterPresses(C::Button3)
+        .ReachedBy("calcule le produit"),
+    Field(C::Edit9, 16, 24, "Premier facteur").In(C::sos).EnterMoves(C::Edit10),
+    Field(C::Edit10, 80, 24, "Second facteur")
         .In(C::sos)
-        .Tab(7)
-        .EnterMoves(C::Edit10),
-    Field(C::Edit10, "Edit10", 80, 24, "Second facteur",
-          "Calculette à multiplication. Entrée calcule le produit")
-        .In(C::sos)
-        .Tab(8)
-        .EnterPresses(C::Button3),
-    Result(C::Edit11, "Edit11", 144, 24, "Produit", "Calculette à multiplication : le résultat")
-        .In(C::sos),
-    Group(C::GroupBox1, "GroupBox1", 296, 272, "Calculette à division"),
-    Caption(C::Label14, "Label14", 128, 24, "=", kSignPixels).Named(kEquals).In(C::GroupBox1),
-    Caption(C::Label15, "Label15", 67, 24, ":", kSignPixels).Named("divisé par").In(C::GroupBox1),
-    Button(C::Button4, "Button4", 200, 24, 57, "Exécuter",
-           "Calcule le quotient du dividende par le diviseur")
+        .EnterPresses(C::Button3)
+        .ReachedBy("passe au second facteur"),
+    Result(C::Edit11, 144, 24, "Produit", "Calculette à multiplication : le résultat").In(C::sos),
+    Group(C::GroupBox1, 296, 272, "Calculette à division"),
+    Caption(C::Label14, 128, 24, "=", kSignPixels).Named(kEquals).In(C::GroupBox1),
+    Caption(C::Label15, 67, 24, ":", kSignPixels).Named("divisé par").In(C::GroupBox1),
+    Button(C::Button4, 200, 24, 57, "Exécuter", "Calcule le quotient du dividende par le diviseur")
         .In(C::GroupBox1)
-        .Tab(9)
-        .EnterPresses(C::Button4),
-    Field(C::Edit12, "Edit12", 16, 24, "Dividende",
-          "Calculette à division. Entrée passe au diviseur")
+        .EnterPresses(C::Button4)
+        .ReachedBy("calcule le quotient"),
+    Field(C::Edit12, 16, 24, "Dividende").In(C::GroupBox1).EnterMoves(C::Edit13),
+    Field(C::Edit13, 80, 24, "Diviseur")
         .In(C::GroupBox1)
-        .Tab(10)
-        .EnterMoves(C::Edit13),
-    Field(C::Edit13, "Edit13", 80, 24, "Diviseur",
-          "Calculette à division. Entrée calcule le quotient")
-        .In(C::GroupBox1)
-        .Tab(11)
-        .EnterPresses(C::Button4),
-    Result(C::Edit14, "Edit14", 144, 24, "Quotient", "Calculette à division : le résultat")
-        .In(C::GroupBox1),
-    Radio(C::more, "more", 152, 192, 305, "Je peux proposer une forme simplifiée").Tab(14).Hidden(),
-    Radio(C::nomore, "nomore", 152, 224, 297, "Je ne peux pas proposer une forme simplifiée")
-        .Tab(15)
-        .Hidden(),
+        .EnterPresses(C::Button4)
+        .ReachedBy("passe au diviseur"),
+    Result(C::Edit14, 144, 24, "Quotient", "Calculette à division : le résultat").In(C::GroupBox1),
+    Radio(C::more, 152, 192, 305, "Je peux proposer une forme simplifiée").Hidden(),
+    Radio(C::nomore, 152, 224, 297, "Je ne peux pas proposer une forme simplifiée").Hidden(),
 };
+
+// The tab order.
+inline constexpr std::array kTabOrder = {C::Button1, C::Edit1,   C::Edit2,   C::Edit3,   C::Edit4,
+                                         C::valid,   C::Edit9,   C::Edit10,  C::Button4, C::Edit12,
+                                         C::Edit13,  C::Button3, C::Button2, C::more,    C::nomore};
 
 // The order in which a page's reader meets the controls: the introduction and the buttons
 // beside it, then each fraction from its numerator down, then the answer's choices and the
@@ -350,12 +318,122 @@ inline constexpr std::array<Control, kControlCount> kReadingOrder = {
     C::Label10, C::Edit10,  C::Label12, C::Edit11,  C::Button3, C::GroupBox1, C::Edit12, C::Label15,
     C::Edit13,  C::Label14, C::Edit14,  C::Button4};
 
-constexpr bool Described(std::size_t i = 0)
+// A text made when the program is compiled, kept for as long as it runs.
+struct MadeText
 {
-    return i == kControlCount
-           || (static_cast<std::size_t>(kTable[i].control) == i && Described(i + 1));
+    std::array<char, 112> chars{};
+    std::size_t size = 0;
+
+    constexpr void Append(std::string_view text)
+    {
+        for (const char c : text)
+            chars.at(size++) = c; // too long: not a constant expression, so it does not build
+    }
+    constexpr std::string_view View() const { return {chars.data(), size}; }
+};
+
+// What a field's description says: its calculator's title, then what Enter does there, in the
+// words of the control Enter leads to: "Calculette à division. Entrée passe au diviseur".
+constexpr MadeText EnterDescription(const ControlEntry &field)
+{
+    MadeText made;
+    if (field.kind != Kind::Field || !field.enterTo || *field.enterTo == field.control)
+        return made;
+    if (field.group) {
+        made.Append(kRows[static_cast<std::size_t>(*field.group)].text);
+        made.Append(". ");
+    }
+    made.Append("Entrée ");
+    made.Append(kRows[static_cast<std::size_t>(*field.enterTo)].enterWords);
+    return made;
 }
-static_assert(Described(), "the table lists every control once, in creation order");
+
+constexpr std::array<MadeText, kControlCount> MakeDescriptions()
+{
+    std::array<MadeText, kControlCount> made{};
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        made[i] = EnterDescription(kRows[i]);
+    return made;
+}
+inline constexpr std::array<MadeText, kControlCount> kEnterDescriptions = MakeDescriptions();
+
+constexpr int TabPlace(Control control)
+{
+    for (std::size_t i = 0; i < kTabOrder.size(); ++i)
+        if (kTabOrder[i] == control)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// The rows whole: each with its tab place, and a field with its description.
+constexpr std::array<ControlEntry, kControlCount> MakeTable()
+{
+    std::array<ControlEntry, kControlCount> table = kRows;
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        table[i].tab = TabPlace(table[i].control);
+        if (!kEnterDescriptions[i].View().empty())
+            table[i].description = kEnterDescriptions[i].View();
+    }
+    return table;
+}
+inline constexpr std::array<ControlEntry, kControlCount> kTable = MakeTable();
+
+// A wrong table does not build.
+constexpr std::size_t Times(std::span<const Control> list, Control control)
+{
+    std::size_t times = 0;
+    for (const Control listed : list)
+        times += listed == control;
+    return times;
+}
+constexpr bool InCreationOrder()
+{
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        if (static_cast<std::size_t>(kRows[i].control) != i)
+            return false;
+    return true;
+}
+static_assert(InCreationOrder(), "the table lists every control once, in creation order");
+constexpr bool EveryoneReadOnce()
+{
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        if (Times(kReadingOrder, static_cast<Control>(i)) != 1)
+            return false;
+    return true;
+}
+static_assert(EveryoneReadOnce(), "the reading order names every control once");
+// Tab reaches each control a learner acts on, once; never a caption, a number, a group or a
+// result, which Tab skips.
+constexpr bool TabReachesWhatIsActedOn()
+{
+    for (const ControlEntry &entry : kRows) {
+        const bool actedOn =
+            entry.kind == Kind::Field || entry.kind == Kind::Button || entry.kind == Kind::Radio;
+        if (Times(kTabOrder, entry.control) != (actedOn ? 1u : 0u))
+            return false;
+    }
+    return true;
+}
+static_assert(TabReachesWhatIsActedOn(), "the tab order names each field, button and radio once");
+// Enter goes only where it can: to a field from a field, or to a button; a control it leads to
+// elsewhere says, in its words, what Enter does.
+constexpr bool EnterGoesWhereItCan()
+{
+    for (const ControlEntry &entry : kRows) {
+        if (!entry.enterTo)
+            continue;
+        const ControlEntry &to = kRows[static_cast<std::size_t>(*entry.enterTo)];
+        if (entry.enter == OnEnter::Focus && to.kind != Kind::Field)
+            return false;
+        if (entry.enter == OnEnter::Press && to.kind != Kind::Button)
+            return false;
+        if (entry.kind == Kind::Field && to.enterWords.empty())
+            return false;
+    }
+    return true;
+}
+static_assert(EnterGoesWhereItCan(),
+              "Enter moves to a field or presses a button, whose row says what that does");
 
 } // namespace controls
 

@@ -19,7 +19,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <vector>
 
 using namespace quiborant;
 
@@ -244,55 +243,13 @@ void TFm::CreateControls()
             control->setVisible(false);
     }
 
-    std::vector<const ControlEntry *> tabOrder;
-    for (const ControlEntry &entry : controls::kTable)
-        if (entry.tab)
-            tabOrder.push_back(&entry);
-    std::sort(tabOrder.begin(), tabOrder.end(),
-              [](const ControlEntry *a, const ControlEntry *b) { return a->tab < b->tab; });
-    for (std::size_t i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(Widget(tabOrder[i - 1]->control), Widget(tabOrder[i]->control));
+    for (std::size_t i = 1; i < controls::kTabOrder.size(); ++i)
+        setTabOrder(Widget(controls::kTabOrder[i - 1]), Widget(controls::kTabOrder[i]));
 
-    const auto as = [this]<typename Type>(Type *&member, Control control) {
-        member = dynamic_cast<Type *>(Widget(control));
-        Q_ASSERT(member);
-    };
-    as(Label1, Control::Label1);
-    as(Label2, Control::Label2);
-    as(Label3, Control::Label3);
-    as(Label5, Control::Label5);
-    as(Numer1, Control::Numer1);
-    as(Denom1, Control::Denom1);
-    as(Numer2, Control::Numer2);
-    as(Denom2, Control::Denom2);
-    as(Label6, Control::Label6);
-    as(sign1, Control::sign1);
-    as(sign2, Control::sign2);
-    as(Label11, Control::Label11);
-    as(Label13, Control::Label13);
-    as(Edit1, Control::Edit1);
-    as(Button1, Control::Button1);
-    as(Button2, Control::Button2);
-    as(Edit2, Control::Edit2);
-    as(Edit3, Control::Edit3);
-    as(Edit4, Control::Edit4);
-    as(valid, Control::valid);
-    as(sos, Control::sos);
-    as(Label12, Control::Label12);
-    as(Label10, Control::Label10);
-    as(Button3, Control::Button3);
-    as(Edit9, Control::Edit9);
-    as(Edit10, Control::Edit10);
-    as(Edit11, Control::Edit11);
-    as(GroupBox1, Control::GroupBox1);
-    as(Label14, Control::Label14);
-    as(Label15, Control::Label15);
-    as(Button4, Control::Button4);
-    as(Edit12, Control::Edit12);
-    as(Edit13, Control::Edit13);
-    as(Edit14, Control::Edit14);
-    as(more, Control::more);
-    as(nomore, Control::nomore);
+        // Each named member is its control's widget, of the type its kind makes.
+#define QUIBORANT_MEMBER(name) name = static_cast<decltype(name)>(Widget(Control::name));
+    QUIBORANT_CONTROLS(QUIBORANT_MEMBER)
+#undef QUIBORANT_MEMBER
 }
 
 QWidget *TFm::Widget(Control control) const

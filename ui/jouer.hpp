@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class QGroupBox;
 class QLabel;
@@ -22,6 +23,17 @@ class QRadioButton;
 // (that of its frame) when all of it fits; otherwise moved as little as needed and, only if it
 // is still too big, shrunk. Returns the frame's position and the size inside the frame.
 QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &available);
+
+// The widget that shows each kind of control.
+template <quiborant::Kind kind>
+using WidgetOf = std::conditional_t<
+    kind == quiborant::Kind::Field, QLineEdit,
+    std::conditional_t<
+        kind == quiborant::Kind::Result, ResultField,
+        std::conditional_t<kind == quiborant::Kind::Button, QPushButton,
+                           std::conditional_t<kind == quiborant::Kind::Group, QGroupBox,
+                                              std::conditional_t<kind == quiborant::Kind::Radio,
+                                                                 QRadioButton, QLabel>>>>>;
 
 // The window's handlers are the flow's: the window only says how its controls are read, changed
 // and focused, how a box shows and how a screen reader is told.
@@ -39,25 +51,11 @@ public:
 
     const quiborant::ExerciseState &Exercise() const { return m_flow->Exercise(); }
 
-    // The controls, in creation order; each bears its name as its object name.
-    QLabel *Label1, *Label2, *Label3, *Label5;
-    QLabel *Numer1, *Denom1, *Numer2, *Denom2;
-    QLabel *Label6, *sign1, *sign2, *Label11, *Label13;
-    QLineEdit *Edit1;
-    QPushButton *Button1, *Button2;
-    QLineEdit *Edit2, *Edit3, *Edit4;
-    QPushButton *valid;
-    QGroupBox *sos;
-    QLabel *Label12, *Label10;
-    QPushButton *Button3;
-    QLineEdit *Edit9, *Edit10;
-    ResultField *Edit11;
-    QGroupBox *GroupBox1;
-    QLabel *Label14, *Label15;
-    QPushButton *Button4;
-    QLineEdit *Edit12, *Edit13;
-    ResultField *Edit14;
-    QRadioButton *more, *nomore;
+    // The controls, in creation order, one member each, named and typed as the window's table
+    // has them; each bears its name as its object name.
+#define QUIBORANT_MEMBER(name) WidgetOf<quiborant::EntryOf(quiborant::Control::name).kind> *name{};
+    QUIBORANT_CONTROLS(QUIBORANT_MEMBER)
+#undef QUIBORANT_MEMBER
 
     // Handlers, one per event.
     void FormCreate();

@@ -185,12 +185,12 @@ void CheckHostileTexts(Checks &checks)
     using namespace controls;
     const std::string_view nasty = "<i>&amp; \"x\" </div>";
     const std::array<ControlEntry, 6> table = {
-        Caption(Control::Label11, "Label11", 1, 2, nasty).Named(nasty),
-        Button(Control::Button1, "Button1", 3, 4, 50, nasty, nasty).Tab(1),
-        Group(Control::sos, "sos", 5, 6, nasty),
-        Field(Control::Edit9, "Edit9", 7, 8, nasty, nasty).In(Control::sos).Tab(2),
-        Radio(Control::more, "more", 9, 10, 60, nasty).Tab(3).Hidden(),
-        Number(Control::Numer1, "Numer1", 11, 12, nasty),
+        Caption(Control::Label11, 1, 2, nasty).Named(nasty),
+        Button(Control::Button1, 3, 4, 50, nasty, nasty).Tab(1),
+        Group(Control::sos, 5, 6, nasty),
+        Field(Control::Edit9, 7, 8, nasty).Described(nasty).In(Control::sos).Tab(2),
+        Radio(Control::more, 9, 10, 60, nasty).Tab(3).Hidden(),
+        Number(Control::Numer1, 11, 12, nasty),
     };
     const std::array<Control, 6> order = {Control::Label11, Control::Button1, Control::Numer1,
                                           Control::sos,     Control::Edit9,   Control::more};
@@ -274,8 +274,8 @@ void CheckRefused(Checks &checks)
 {
     using namespace controls;
     using C = Control;
-    const ControlEntry label = Caption(C::Label11, "Label11", 0, 0, "a");
-    const ControlEntry group = Group(C::sos, "sos", 0, 0, "g");
+    const ControlEntry label = Caption(C::Label11, 0, 0, "a");
+    const ControlEntry group = Group(C::sos, 0, 0, "g");
     struct Row
     {
         std::string_view name;
@@ -288,15 +288,15 @@ void CheckRefused(Checks &checks)
         {"twice in the order", {label, group}, {C::sos, C::Label11, C::Label11}, "Label11 is more"},
         {"not in the table", {label}, {C::Label11, C::Edit1}, "a control the table lacks"},
         {"a caption of no class",
-         {Caption(C::Label11, "Label11", 0, 0, "a", 20)},
+         {Caption(C::Label11, 0, 0, "a", 20)},
          {C::Label11},
          "no caption of 20px"},
         {"in a caption",
-         {label, Field(C::Edit9, "Edit9", 0, 0, "", "").In(C::Label11)},
+         {label, Field(C::Edit9, 0, 0, "").In(C::Label11)},
          {C::Label11, C::Edit9},
          "Edit9 lies in Label11, which is no group"},
         {"a group in a group",
-         {group, Group(C::GroupBox1, "GroupBox1", 0, 0, "h").In(C::sos)},
+         {group, Group(C::GroupBox1, 0, 0, "h").In(C::sos)},
          {C::sos, C::GroupBox1},
          "GroupBox1 is a group inside a group"},
     };
