@@ -144,14 +144,20 @@ class PageKeyboard(Keyboard):
             return wait_for(f"Orca to say {wanted}", heard, timeout=8)[0]
         finally:
             self.orca.settle()
-            print(f"  {what}: {' / '.join(self.orca.said()[start:])}")
+            # All Orca said, up to its settling.
+            self.heard = self.orca.said()[start:]
+            print(f"  {what}: {' / '.join(self.heard)}")
 
     def box(self, text, keys, back):
-        """Keys that open a box: Orca says its title with its text, and its button, in the
-        browser's framing (BOX). Enter closes it, and the browser gives the focus back to the
-        control that had it, which Orca names (back)."""
+        """Keys that open a box: Orca says its title with its text, once, and its button, in
+        the browser's framing (BOX). Enter closes it, and the browser gives the focus back to
+        the control that had it, which Orca names (back)."""
+        words = "Quiborant " + text
         self.act(" ".join(keys), lambda: self.xdotool("key", "--delay", "40", *keys),
-                 BOX[self.engine]("Quiborant " + text))
+                 BOX[self.engine](words))
+        if self.heard.count(words) != 1:
+            raise Failure(f"Orca said {words!r} {self.heard.count(words)} times as the box "
+                          "opened, where once is enough")
         self.keys("Return", expected=back)
 
 
