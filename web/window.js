@@ -138,6 +138,12 @@ var quiborantPage = (() => {
     }
   });
   element("box-ok").addEventListener("click", () => box.close());
+  // Firefox takes the page behind the box out of the accessibility tree before it tells the
+  // focus's move to "OK": a screen reader already inside the box by then (Orca) reads only the
+  // button. There "OK" is described by the box's title and text as well. Chromium shows the box
+  // as an alert, read as it opens: a description on "OK" would have the text said once more.
+  if (CSS.supports("-moz-appearance", "none"))
+    element("box-ok").setAttribute("aria-describedby", "box-title box-text");
 
   let separator = null;
   return {

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Plays the page by keyboard alone under the Orca screen reader, in Debian's Chromium (not
-headless: only a browser on a display talks AT-SPI), and checks what Orca says after each key.
+"""Plays the page by keyboard alone under the Orca screen reader, in Debian's Chromium or Firefox
+ESR (not headless: only a browser on a display talks AT-SPI), and checks what Orca says after
+each key.
 
-    page_orca.py PATH/TO/quiborant.html
+    page_orca.py chromium|firefox PATH/TO/quiborant.html
 
 The desktop (Xvfb, session and accessibility buses) and Orca are those of the window's test
 (tests/accessibility/orca_test.py); the keys are the same, through the X server. Orca's speech
@@ -12,9 +13,10 @@ docs/accessibility.md shows on the desktop.
 
 Where Chromium and Orca necessarily say it otherwise than the desktop, the test expects the
 page's words: fields are "zone de saisie" (not "texte") with their text and whether it is
-selected, the box is "alerte Quiborant." followed by its title and text, a live region's words
-come without a final full stop and after the field the focus went to; Orca's own "Mode focus" /
-"Mode navigation" are left out, as the keys' echo is. docs/web.md lists every difference.
+selected, a box's title and text come in the browser's framing (BOX), a live region's words
+come without a final full stop and after the field the focus went to (in either order in
+Firefox, which tells the two in either order); Orca's own "Mode focus" / "Mode navigation" are
+left out, as the keys' echo is. docs/web.md lists every difference.
 
 QUIBORANT_ORCA_LOG=FILE keeps Orca's whole debug output there.
 """
@@ -28,13 +30,20 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "accessibility"))
 
 from desktop import Failure, print, wait_for  # noqa: E402
-from orca_test import Keyboard, run_under_orca  # noqa: E402
+from orca_test import Keyboard, find_run, key_echo, matches, run_under_orca  # noqa: E402
 
 DRAW = "#draw=15,8,9,12"  # each draw's offset: denominators 17 and 10, numerators 10 and 13
 EXERCISE = "10 sur 17 multiplié par 13 sur 10"
 LOADED = "Chargement de QUIBORANT terminé."
 # Orca's own words as it moves between reading the page and typing into a field.
 MODES = ("Mode focus", "Mode navigation")
+
+# What Orca says as a box opens, around its title with its text (words). Chromium shows the box
+# as an alert, whose text Orca reads; Firefox as a dialog, whose button is described by them.
+BOX = {
+    "chromium": lambda words: ["alerte Quiborant.", words, "OK bouton."],
+    "firefox": lambda words: ["OK bouton.", words],
+}
 
 # On a display, as root in a container, with a fresh profile in French that offers no
 # translation and reaches no network in the background.
@@ -44,9 +53,51 @@ FLAGS = ("--no-sandbox", "--force-renderer-accessibility", "--no-first-run", "--
          "--window-size=900,700")
 
 
+# The live regions' words: Orca says them as they are, with no full stop added.
+LIVE = set()
+
+
 def said(text):
-    """A live region's words: Orca says them as they are, with no full stop added."""
-    return re.compile(re.escape(text) + r"\.?")
+    pattern = re.compile(re.escape(text) + r"\.?")
+    LIVE.add(pattern)
+    return pattern
+
+
+# A private profile for Firefox ESR: French, accessibility on, no first-run pages, nothing reached
+# in the background.
+FIREFOX_PREFS = {
+    "intl.accept_languages": "fr",
+    "accessibility.force_disabled": 0,
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "startup.homepage_welcome_url": "",
+    "browser.aboutwelcome.enabled": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "app.update.disabledForTesting": True,
+    "browser.translations.enable": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "browser.sessionstore.resume_from_crash": False,
+    "browser.newtab.preload": False,
+    "browser.newtabpage.enabled": False,
+}
+
+
+def start_firefox(session, page):
+    profile = os.path.join(session.runtime, "firefox")
+    os.makedirs(profile)
+    with open(os.path.join(profile, "user.js"), "w") as prefs:
+        for name, value in FIREFOX_PREFS.items():
+            prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+    firefox = os.environ.get("QUIBORANT_FIREFOX", "firefox-esr")
+    env = dict(session.env, GNOME_ACCESSIBILITY="1")
+    log = open(os.path.join(session.runtime, "firefox.log"), "w")
+    return session.spawn([firefox, "--no-remote", "--profile", profile, "--width", "900",
+                          "--height", "700", page.as_uri() + DRAW],
+                         env=env, stdout=log, stderr=log)
 
 
 def start_chromium(session, page):
@@ -63,12 +114,50 @@ def start_chromium(session, page):
 
 
 class PageKeyboard(Keyboard):
+    def __init__(self, session, orca, pid, engine):
+        super().__init__(session, orca, pid, ignored=MODES)
+        self.engine = engine
+
+    def act(self, what, action, expected, first=False):
+        """As Keyboard.act. Firefox tells a live region's change and the focus's move in either
+        order: there, a live region's words may come anywhere among the others."""
+        anywhere = []
+        if self.engine == "firefox":
+            anywhere = [e for e in expected if e in LIVE]
+            expected = [e for e in expected if e not in LIVE]
+        start = len(self.orca.said())
+        action()
+
+        def heard():
+            said = [u for u in self.orca.said()[start:]
+                    if not key_echo(u) and u not in self.ignored]
+            if not all(any(matches(u, e) for u in said) for e in anywhere):
+                return None
+            rest = [u for u in said if not any(matches(u, e) for e in anywhere)]
+            run = find_run(rest, expected)
+            if run is None or (first and run != 0):
+                return None
+            return (said,)
+
+        wanted = [str(e) for e in [*expected, *anywhere]]
+        try:
+            return wait_for(f"Orca to say {wanted}", heard, timeout=8)[0]
+        finally:
+            self.orca.settle()
+            # All Orca said, up to its settling.
+            self.heard = self.orca.said()[start:]
+            print(f"  {what}: {' / '.join(self.heard)}")
+
     def box(self, text, keys, back):
-        """Keys that open a box: Orca says it is an alert named "Quiborant", then its title with
-        its text, and its button. Enter closes it, and the browser gives the focus back to the
-        control that had it, which Orca names (back)."""
+        """Keys that open a box: Orca says its title with its text, once, and its button, in
+        the browser's framing (BOX). Enter closes it, and the browser gives the focus back to
+        the control that had it, which Orca names (back)."""
+        words = "Quiborant " + text
         self.act(" ".join(keys), lambda: self.xdotool("key", "--delay", "40", *keys),
-                 ["alerte Quiborant.", "Quiborant " + text, "OK bouton."])
+                 BOX[self.engine](words))
+        if self.heard.count(words) != 1:
+            raise Failure(f"Orca said {words!r} {self.heard.count(words)} times as the box "
+                          "opened, where once is enough")
         self.keys("Return", expected=back)
 
 
@@ -122,20 +211,24 @@ def play(keyboard):
     keyboard.keys("Return")
 
 
+BROWSERS = {"chromium": start_chromium, "firefox": start_firefox}
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3 or sys.argv[1] not in BROWSERS:
         print(__doc__, file=sys.stderr)
         return 2
-    page = pathlib.Path(sys.argv[1]).resolve()
+    start = BROWSERS[sys.argv[1]]
+    page = pathlib.Path(sys.argv[2]).resolve()
 
     def test(session, orca):
         if not page.is_file():
             raise Failure(f"no page at {page}")
-        chromium = start_chromium(session, page)
+        browser = start(session, page)
         # Chromium's first start in a fresh profile is slow on a loaded machine.
         wait_for("Orca to say the page has loaded", lambda: LOADED in orca.said(), timeout=90)
         orca.settle()
-        play(PageKeyboard(session, orca, chromium.pid, ignored=MODES))
+        play(PageKeyboard(session, orca, browser.pid, sys.argv[1]))
 
     return run_under_orca(test, messages=True)
 
