@@ -82,6 +82,9 @@ private slots:
         RecordingDialogs dialogs;
         TFm form(&dialogs);
         const QStringList installed = QFontDatabase::families();
+        if (!installed.contains(QStringLiteral("Comic Sans MS"), Qt::CaseInsensitive)
+            && !installed.contains(QStringLiteral("Comic Neue"), Qt::CaseInsensitive))
+            QSKIP("neither Comic Sans MS nor Comic Neue is installed");
         QList<QWidget *> widgets = form.findChildren<QWidget *>();
         widgets.prepend(&form);
         for (const QWidget *widget : std::as_const(widgets)) {
