@@ -2,12 +2,17 @@
 #include "startup.hpp"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <utility>
 
 const char *const kNoScreenMessage =
     "QUIBORANT ne peut pas s'ouvrir : aucun écran n'est disponible (ni DISPLAY ni "
@@ -32,6 +37,39 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext &context, const QString 
     Held() << qFormatLogMessage(type, context, message);
 }
 
+// Qt's French texts, read from their file when Qt first asks for one: a window that shows none
+// of them at its start does not map the file.
+class FrenchQtTexts final : public QTranslator
+{
+public:
+    FrenchQtTexts(QString file, QObject *parent) : QTranslator(parent), m_file(std::move(file)) {}
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        // Asked as the translator is installed: French reads from left to right, which Qt
+        // also takes when there is no answer.
+        if (!m_read && std::strcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0)
+            return {};
+        // Qt may translate from any thread.
+        std::call_once(m_once, [this] {
+            // A file that cannot be read leaves Qt's texts as they are, as a missing one would.
+            static_cast<void>(m_texts.load(m_file));
+            m_read = true;
+        });
+        return m_texts.translate(context, sourceText, disambiguation, n);
+    }
+
+private:
+    const QString m_file;
+    mutable std::once_flag m_once;
+    mutable std::atomic<bool> m_read{false};
+    // Never installed itself: reading it sends no "language changed" to the application.
+    mutable QTranslator m_texts;
+};
+
 } // namespace
 
 void HoldStartMessages()
@@ -49,11 +87,9 @@ void ReleaseStartMessages()
 
 bool LoadFrenchQtTexts(QCoreApplication &application)
 {
-    auto *translator = new QTranslator(&application);
-    if (!translator->load(QStringLiteral("qtbase_fr"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
+    const QFileInfo file(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                         + QStringLiteral("/qtbase_fr.qm"));
+    if (!file.isFile() || !file.isReadable())
         return false;
-    }
-    return QCoreApplication::installTranslator(translator);
+    return QCoreApplication::installTranslator(new FrenchQtTexts(file.filePath(), &application));
 }

@@ -10,7 +10,8 @@ void HoldStartMessages();
 void ReleaseStartMessages();
 
 // The texts Qt itself shows (a field's context menu, its shortcuts...) in French, whatever the
-// user's language, as the rest of the program is French. False when they are not installed.
+// user's language, as the rest of the program is French. False when they are not installed. The
+// file is read when Qt first asks for one of its texts, not at the start.
 bool LoadFrenchQtTexts(QCoreApplication &application);
 
 // The line said when there is no screen.

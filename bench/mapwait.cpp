@@ -95,7 +95,12 @@ int main(int argc, char **argv)
     }
     const double timeoutMs = std::atof(argv[1]) * 1e3;
     const long settleMs = std::atol(argv[2]);
+    // A server busy with other clients may refuse a connection for a moment: try for 5 s.
     Display *display = XOpenDisplay(nullptr);
+    for (int i = 0; !display && i < 50; ++i) {
+        usleep(100000);
+        display = XOpenDisplay(nullptr);
+    }
     if (!display) {
         std::fprintf(stderr, "mapwait: no display\n");
         return 2;

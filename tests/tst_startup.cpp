@@ -1,6 +1,7 @@
 // What the start does and does not load: the window icon from compiled-in pixels, with no image
-// plug-in, and the window's one typeface. The tests run in order and the first two rely on
-// nothing having drawn or decoded a picture before them.
+// plug-in, the window's one typeface, named as installed, and Qt's French texts only once one
+// is shown. The tests run in order: the first two rely on nothing having drawn or decoded a
+// picture before them, the French texts' on nothing having read them.
 #include "fakes.hpp"
 #include "jouer.hpp"
 #include "startup.hpp"
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
@@ -70,6 +72,50 @@ private slots:
         QCOMPARE(QApplication::font(), applicationFont);
         QCOMPARE(QFontInfo(form.Edit1->font()).family(), QFontInfo(form.font()).family());
         QCOMPARE(form.Edit1->font().pixelSize(), 13);
+    }
+
+    // Each font the window names is installed under that name, or where it is not, the program
+    // names its stand-in: a font found under its own name loads without fontconfig first sorting
+    // every installed font by likeness to it.
+    void windowNamesInstalledFamilies()
+    {
+        RecordingDialogs dialogs;
+        TFm form(&dialogs);
+        const QStringList installed = QFontDatabase::families();
+        if (!installed.contains(QStringLiteral("Comic Sans MS"), Qt::CaseInsensitive)
+            && !installed.contains(QStringLiteral("Comic Neue"), Qt::CaseInsensitive))
+            QSKIP("neither Comic Sans MS nor Comic Neue is installed");
+        QList<QWidget *> widgets = form.findChildren<QWidget *>();
+        widgets.prepend(&form);
+        for (const QWidget *widget : std::as_const(widgets)) {
+            const QString family = widget->font().families().value(0);
+            QVERIFY2(installed.contains(family, Qt::CaseInsensitive),
+                     qPrintable(widget->objectName() + QStringLiteral(" names ") + family));
+        }
+        // The typeface drawn is the one the program's own stands for.
+        QCOMPARE(QFontInfo(form.font()).family(),
+                 QFontInfo(QFont(QStringLiteral("Comic Sans MS"))).family());
+    }
+
+    // Qt's French texts are read when Qt first shows one, not as the window starts.
+    void qtTextsReadWhenFirstShown()
+    {
+        const auto textsMapped = [] { return !Mapped(QStringLiteral("/qtbase_fr")).isEmpty(); };
+        QVERIFY2(!textsMapped(), "Qt's texts were read before the test");
+        QVERIFY(LoadFrenchQtTexts(*qApp));
+        {
+            RecordingDialogs dialogs;
+            TFm form(&dialogs);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(!textsMapped(), "the window's start read Qt's texts");
+        QLineEdit field;
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QCOMPARE(menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0),
+                 QStringLiteral("&Annuler"));
+        QVERIFY(textsMapped());
     }
 
     // Whatever the user's language (this test runs in English), what Qt itself shows is French;

@@ -9,6 +9,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,10 +26,28 @@ using namespace quiborant;
 namespace {
 
 const QString kFontFamily = QStringLiteral("Comic Sans MS");
+// What the window's typeface becomes where it is not installed, as on Debian.
+const QString kStandInFamily = QStringLiteral("Comic Neue");
+
+// The family the window's fonts name: its own typeface where installed, else its stand-in
+// named directly. Named through the substitution instead, a font not found under its own name
+// first has fontconfig sort every installed font by likeness (about 1.3 million instructions at
+// each size); the typeface drawn is the same.
+const QString &WindowFamily()
+{
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        const auto has = [&installed](const QString &name) {
+            return installed.contains(name, Qt::CaseInsensitive);
+        };
+        return has(kFontFamily) || !has(kStandInFamily) ? kFontFamily : kStandInFamily;
+    }();
+    return family;
+}
 
 void SetPixelSize(QWidget *control, int pixels)
 {
-    QFont font(kFontFamily);
+    QFont font(WindowFamily());
     font.setPixelSize(pixels);
     control->setFont(font);
 }
@@ -140,7 +159,7 @@ QAccessibleInterface *FormAccessible(const QString &className, QObject *object)
 // application object is made, whichever program makes the window: the program or a test.
 void PrepareApplication()
 {
-    QFont::insertSubstitution(kFontFamily, QStringLiteral("Comic Neue"));
+    QFont::insertSubstitution(kFontFamily, kStandInFamily);
     QAccessible::installFactory(FormAccessible);
 }
 
