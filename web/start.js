@@ -1,5 +1,5 @@
 // The start-up: the module compiled from the page's bytes, the flow started and handed each
-// control's activation and Enter (window.js), then what the installed application needs.
+// control's activation and Enter (input.js), then what the installed application needs.
 var Module = {
   onAbort: quiborantCannotRun,
   // The module's bytes are in the page. They are compiled and the module made and started on
@@ -50,8 +50,8 @@ var Module = {
     const seed = crypto.getRandomValues(new Uint32Array(1))[0];
     Module.ccall("quiborant_start", null, ["number", "string"], [seed, given.draw ?? ""]);
 
-    // The controls answer from the first paint (window.js): the flow takes what they tell now.
-    quiborantPage.start({
+    // The controls answer from the first paint (input.js): the flow takes what they tell now.
+    quiborantInput.start({
       activate: (name) => Module.ccall("quiborant_event", null, ["string"], [name]),
       enter: (name, repeat) =>
         Module.ccall("quiborant_enter", "number", ["string", "number"], [name, repeat ? 1 : 0]) !== 0,

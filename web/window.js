@@ -139,77 +139,8 @@ var quiborantPage = (() => {
   });
   element("box-ok").addEventListener("click", () => box.close());
 
-  // The learner's activations and Enter go to the flow from the window's first paint. Until the
-  // flow has started (start(), below) they are kept, in order, and carried out as soon as it
-  // has: a click made while the page starts is late, never lost, and the controls look and are
-  // told to a screen reader as they will be. One carried out later than made meets the window
-  // as the ones before it left it: a control they hid is no longer there to press, and a box
-  // they opened keeps the rest out of reach, as it would have then.
-  let flow = null;
-  const early = [];
-  const reachable = (control) => !control.closest("[hidden], .leaving") && !holding();
-  // One handler at a time: while its boxes are open, and until the changes that follow them
-  // are made, no other handler runs (the box keeps every other control out of reach).
-  function raise(name) {
-    if (holding())
-      return;
-    document.documentElement.dataset.busy = "true";
-    try {
-      flow.activate(name);
-    } finally {
-      if (!holding() && leaving.size === 0)
-        delete document.documentElement.dataset.busy;
-    }
-  }
-  function activated(control) {
-    if (flow)
-      raise(control.id);
-    else
-      early.push(() => reachable(control) && raise(control.id));
-  }
-  // A button's activation is its click; a radio button's, becoming checked. The flow knows
-  // which handler each runs.
-  const form = element("Fm");
-  for (const button of form.querySelectorAll("button"))
-    button.addEventListener("click", () => activated(button));
-  for (const radio of form.querySelectorAll("input[type=radio]"))
-    radio.addEventListener("change", () => {
-      if (radio.checked)
-        activated(radio);
-    });
-  // What Enter does in a control is the flow's answer: the browser's own, nothing, the next
-  // field, or a button pressed (as a click, through raise). On a button, Enter with a modifier
-  // is left to the browser. Before the flow has started the key is kept, and the browser's own
-  // answer (a button's click; nothing in a field) given when the flow's is.
-  form.addEventListener("keydown", (event) => {
-    const control = event.target;
-    if (event.key !== "Enter" || control === event.currentTarget || !control.id)
-      return;
-    if (control.tagName === "BUTTON" && (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey))
-      return;
-    if (flow) {
-      if (flow.enter(control.id, event.repeat))
-        event.preventDefault();
-      return;
-    }
-    event.preventDefault();
-    const repeat = event.repeat;
-    early.push(() => {
-      if (reachable(control) && !flow.enter(control.id, repeat) && control.tagName === "BUTTON")
-        control.click();
-    });
-  });
-
   let separator = null;
   return {
-    // The flow has started: what it does with a control's activation (activate(name)) and with
-    // Enter (enter(name, repeat), true where the key is the flow's). What the learner did
-    // before is carried out now.
-    start(started) {
-      flow = started;
-      for (const action of early.splice(0))
-        action();
-    },
     // The browser's language's decimal separator, read once. A language Intl does not know
     // ("C", which WebKitGTK gives under the C locale) takes Intl's own.
     get separator() {
