@@ -81,22 +81,35 @@ READY = """const done = arguments[0];
   if (mark) document.fonts.ready.then(() => done(mark.startTime)); else setTimeout(wait, 5);
 })();"""
 
-# Injected before the page's own scripts: a click on "Nouveau calcul" at every task from the moment
-# it is in the page, until one works (the first fraction is drawn); when, from the navigation.
+# Injected before the page's own scripts: a click on "Nouveau calcul" from the moment it is in the
+# page, after every change the parser makes and every millisecond, until one works (the first
+# fraction is drawn); when, from the navigation. Clicks more often would cost the page's start
+# itself, where a page keeps them.
 CLICKING = """if (location.protocol === "file:") {
-  const channel = new MessageChannel();
   const drawn = () => {
     const number = document.getElementById("Numer1");
     if (number && number.textContent !== "" && window.quiborantClickWorked === undefined)
       window.quiborantClickWorked = performance.now();
   };
-  new MutationObserver(drawn)
+  const click = () => {
+    drawn();
+    if (window.quiborantClickWorked === undefined) {
+      document.getElementById("Button1")?.click();
+      drawn();
+    }
+  };
+  new MutationObserver(click)
     .observe(document, {childList: true, subtree: true, characterData: true});
+  let last = -1;
+  const channel = new MessageChannel();
   channel.port1.onmessage = () => {
+    drawn();
     if (window.quiborantClickWorked !== undefined)
       return;
-    document.getElementById("Button1")?.click();
-    drawn();
+    if (performance.now() - last >= 1) {
+      last = performance.now();
+      click();
+    }
     channel.port2.postMessage(0);
   };
   channel.port2.postMessage(0);
