@@ -1,14 +1,23 @@
 #!/usr/bin/python3
-"""The web page's start, from disk in headless Chromium, against a bare page of the same size
-that shows one line in the same web font, loaded alternately; then what a click costs.
+"""The web page's start, from disk in headless Chromium, loaded alternately with two floors:
+- start until interactive, against a bare page of the same size that shows one line in the same
+  web font;
+- navigation until a click on "Nouveau calcul" works (clicked at every task from the moment it is
+  there, until the exercise is drawn), against the page's own window: the page with its scripts
+  taken out (the module's bytes kept, as data) and one line that answers that click;
+then what a click costs.
 
-    bench/web_startup.py PATH/TO/quiborant.html [ROUNDS]
+    bench/web_startup.py PATH/TO/quiborant.html [OTHER/quiborant.html...] [ROUNDS]
+
+Further pages (another build of the page, say) are loaded in the same rounds, against the same
+floors, made from the first page.
 """
 import base64
 import contextlib
 import functools
 import http.server
 import pathlib
+import re
 import shutil
 import statistics
 import sys
@@ -29,6 +38,15 @@ body {{ font: 13px "Comic Neue"; }}</style></head><body>
 <script>document.fonts.load('13px "Comic Neue"').then(() => performance.mark("quiborant-ready"));
 </script><!--"""
     return text + "x" * max(0, size - len(text.encode()) - 20) + "--></body></html>\n"
+
+
+def floor_page(page):
+    """The page's own window: its text with every script taken out but the module's bytes, which
+    are data, and one line that answers a click on "Nouveau calcul" as the page's draw shows."""
+    text = re.sub(r"<script>.*?</script>\n?", "", page, flags=re.S)
+    answer = ('<script>document.getElementById("Button1").addEventListener("click", () => {'
+              ' document.getElementById("Numer1").textContent = "2"; });</script>\n')
+    return text.replace("</body>", answer + "</body>")
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -61,6 +79,46 @@ READY = """const done = arguments[0];
 (function wait() {
   const mark = performance.getEntriesByName("quiborant-ready")[0];
   if (mark) document.fonts.ready.then(() => done(mark.startTime)); else setTimeout(wait, 5);
+})();"""
+
+# Injected before the page's own scripts: a click on "Nouveau calcul" from the moment it is in the
+# page, after every change the parser makes and every millisecond, until one works (the first
+# fraction is drawn); when, from the navigation. Clicks more often would cost the page's start
+# itself, where a page keeps them.
+CLICKING = """if (location.protocol === "file:") {
+  const drawn = () => {
+    const number = document.getElementById("Numer1");
+    if (number && number.textContent !== "" && window.quiborantClickWorked === undefined)
+      window.quiborantClickWorked = performance.now();
+  };
+  const click = () => {
+    drawn();
+    if (window.quiborantClickWorked === undefined) {
+      document.getElementById("Button1")?.click();
+      drawn();
+    }
+  };
+  new MutationObserver(click)
+    .observe(document, {childList: true, subtree: true, characterData: true});
+  let last = -1;
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    drawn();
+    if (window.quiborantClickWorked !== undefined)
+      return;
+    if (performance.now() - last >= 1) {
+      last = performance.now();
+      click();
+    }
+    channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+}"""
+
+CLICK_WORKED = """const done = arguments[0];
+(function wait() {
+  if (window.quiborantClickWorked !== undefined) done(window.quiborantClickWorked);
+  else setTimeout(wait, 5);
 })();"""
 
 # Real clicks on the buttons, timed around the handler, then again once the page has been laid
@@ -97,9 +155,29 @@ def spread(times):
             f" mean {statistics.fmean(ordered) * 1000:.0f} µs")
 
 
+def alternately(browser, pages, rounds, script):
+    """Each page loaded in turn, rounds times: the medians of what script gives for each."""
+    times = {name: [] for name in pages}
+    for _ in range(rounds):
+        for name, path in pages.items():
+            browser.get("about:blank")
+            browser.get(path.as_uri())
+            times[name].append(browser.execute_async_script(script))
+    return {name: statistics.median(row) for name, row in times.items()}
+
+
+def compared(what, rounds, medians, floor):
+    print(f"{what}, median of {rounds}:")
+    for name, median in medians.items():
+        ratio = f", ratio {median / medians[floor]:.2f}" if name != floor else ""
+        print(f"    {name}: {median:.1f} ms{ratio}")
+
+
 def main():
-    page_path = pathlib.Path(sys.argv[1]).resolve()
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    numbers = [a for a in sys.argv[1:] if a.isdigit()]
+    rounds = int(numbers[0]) if numbers else 30
+    paths = [pathlib.Path(a).resolve() for a in sys.argv[1:] if not a.isdigit()]
+    page_path = paths[0]
     sys.argv[1:] = [str(page_path)]
     import test_page
     folder = pathlib.Path(tempfile.mkdtemp(prefix="quiborant-bench-"))
@@ -108,18 +186,24 @@ def main():
     try:
         bare = folder / "bare.html"
         bare.write_text(bare_page(page_path.stat().st_size), encoding="utf-8")
+        floor = folder / "floor.html"
+        floor.write_text(floor_page(page_path.read_text(encoding="utf-8")), encoding="utf-8")
+        pages = {str(path) if len(paths) > 1 else path.name: path for path in paths}
         browser.set_script_timeout(120)
-        times = {"quiborant.html": [], "bare.html": []}
-        for _ in range(rounds):
-            for name, path in (("quiborant.html", page_path), ("bare.html", bare)):
-                browser.get("about:blank")
-                browser.get(path.as_uri())
-                times[name].append(browser.execute_async_script(READY))
-        page, floor = (statistics.median(times[n]) for n in ("quiborant.html", "bare.html"))
         print(f"file: {page_path.stat().st_size / 1024:.0f} KB"
-              f" (bare page {bare.stat().st_size / 1024:.0f} KB)")
-        print(f"start until interactive, median of {rounds}: page {page:.1f} ms,"
-              f" bare {floor:.1f} ms, ratio {page / floor:.2f}")
+              f" (bare page {bare.stat().st_size / 1024:.0f} KB,"
+              f" the page's window {floor.stat().st_size / 1024:.0f} KB)")
+        compared("start until interactive", rounds,
+                 alternately(browser, pages | {"bare page": bare}, rounds, READY), "bare page")
+        added = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                        {"source": CLICKING})
+        try:
+            compared('navigation until a click on "Nouveau calcul" works', rounds,
+                     alternately(browser, pages | {"its window": floor}, rounds, CLICK_WORKED),
+                     "its window")
+        finally:
+            browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                    {"identifier": added["identifier"]})
         browser.get("about:blank")
         browser.get(page_path.as_uri())
         browser.execute_async_script(READY)

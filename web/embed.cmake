@@ -1,7 +1,8 @@
 # Writes the page whole: its frame with its style, its markup written from the window's table,
 # its scripts, the web font, the icon and the WebAssembly module as base64, and the module's
 # script, so the page needs no other file.
-#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DWINDOW_SCRIPT=window.js -DSTART_SCRIPT=start.js
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DINPUT_SCRIPT=input.js -DWINDOW_SCRIPT=window.js
+#         -DSTART_SCRIPT=start.js
 #         -DNODE=node -DMARKUP=quiborant-markup.js -DFONT=font.woff2 -DICON=icon.png
 #         -DWASM=module.wasm -DSCRIPT=module.js -DOUTPUT=page.html -P embed.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -37,6 +38,7 @@ function(inline placeholder file closing)
   set(fill_${placeholder} "${text}" PARENT_SCOPE)
 endfunction()
 inline(STYLE ${STYLE} "</style")
+inline(INPUT_SCRIPT ${INPUT_SCRIPT} "</script")
 inline(WINDOW_SCRIPT ${WINDOW_SCRIPT} "</script")
 inline(START_SCRIPT ${START_SCRIPT} "</script")
 inline(MODULE_SCRIPT ${SCRIPT} "</script")
@@ -48,8 +50,8 @@ endif()
 
 # Each placeholder once in the frame, and none that nothing fills; each filled in one pass, so
 # that nothing is looked for in what fills another.
-set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES STYLE WINDOW_SCRIPT
-                 START_SCRIPT)
+set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES STYLE INPUT_SCRIPT
+                 WINDOW_SCRIPT START_SCRIPT)
 file(READ ${TEMPLATE} rest)
 string(REGEX MATCHALL "@[A-Z0-9_]+@" found "${rest}")
 foreach(placeholder IN LISTS placeholders)

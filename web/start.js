@@ -1,11 +1,12 @@
-// The start-up: the module compiled from the page's bytes, the flow started, each control's
-// activation and Enter handed to the flow, then what the installed application needs.
+// The start-up: the module compiled from the page's bytes, the flow started and handed each
+// control's activation and Enter (input.js), then what the installed application needs.
 var Module = {
   // Before the page is ready, the sentence that it cannot run here; after, that it stopped.
   onAbort: quiborantCannotRun,
-  // The module's bytes are in the page. They are compiled off the page's thread (on it, a
-  // phone's slow processor would be held for a long while), and the module is made and started
-  // in a task of its own once they are.
+  // The module's bytes are in the page. They are compiled and the module made and started on
+  // the page's thread, as the page is read: V8 compiles each function only when it is first
+  // called, so compiling costs about a millisecond, where a compilation off the thread had the
+  // start wait a task of its own behind the window's first paint.
   instantiateWasm(imports, receive) {
     // A browser that lacks what the page needs already says so (page.html): nothing starts.
     if (quiborantLacks.length)
@@ -20,13 +21,15 @@ var Module = {
       for (let at = 0; at < text.length; ++at)
         bytes[at] = text.charCodeAt(at);
     }
-    WebAssembly.compile(bytes)
-      .then((module) => receive(new WebAssembly.Instance(module, imports)))
-      .catch((error) => {
-        quiborantCannotRun();
-        throw error;
-      });
-    return {};
+    let instance;
+    try {
+      instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+    } catch (error) {
+      quiborantCannotRun();
+      throw error;
+    }
+    receive(instance);
+    return instance.exports;
   },
   onRuntimeInitialized() {
     const element = (name) => document.getElementById(name);
@@ -51,39 +54,11 @@ var Module = {
     const seed = crypto.getRandomValues(new Uint32Array(1))[0];
     Module.ccall("quiborant_start", null, ["number", "string"], [seed, given.draw ?? ""]);
 
-    // One handler at a time: while its boxes are open, and until the changes that follow them
-    // are made, no other handler runs (the box keeps every other control out of reach).
-    function raise(name) {
-      if (quiborantPage.busy)
-        return;
-      document.documentElement.dataset.busy = "true";
-      try {
-        Module.ccall("quiborant_event", null, ["string"], [name]);
-      } finally {
-        if (!quiborantPage.busy && !quiborantPage.leaving)
-          delete document.documentElement.dataset.busy;
-      }
-    }
-    // A button's activation is its click; a radio button's, becoming checked. The flow knows
-    // which handler each runs.
-    for (const button of element("Fm").querySelectorAll("button"))
-      button.addEventListener("click", () => raise(button.id));
-    for (const radio of element("Fm").querySelectorAll("input[type=radio]"))
-      radio.addEventListener("change", () => {
-        if (radio.checked)
-          raise(radio.id);
-      });
-    // What Enter does in a control is the flow's answer: the browser's own, nothing, the next
-    // field, or a button pressed (as a click, through raise). On a button, Enter with a modifier
-    // is left to the browser.
-    element("Fm").addEventListener("keydown", (event) => {
-      const control = event.target;
-      if (event.key !== "Enter" || control === event.currentTarget || !control.id)
-        return;
-      if (control.tagName === "BUTTON" && (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey))
-        return;
-      if (Module.ccall("quiborant_enter", "number", ["string", "number"], [control.id, event.repeat ? 1 : 0]))
-        event.preventDefault();
+    // The controls answer from the first paint (input.js): the flow takes what they tell now.
+    quiborantInput.start({
+      activate: (name) => Module.ccall("quiborant_event", null, ["string"], [name]),
+      enter: (name, repeat) =>
+        Module.ccall("quiborant_enter", "number", ["string", "number"], [name, repeat ? 1 : 0]) !== 0,
     });
 
     document.documentElement.dataset.ready = "true";

@@ -940,6 +940,77 @@ class Fragment(PageTest):
                 self.assertLess(held, self.LONGER[hold])
 
 
+class Starting(PageTest):
+    """On a slow phone (a processor six times slower, 360 x 640, touch), what the learner does the
+    moment a control is there, before the page is ready, is carried out once it is: nothing is
+    lost, in the order it was done."""
+
+    # Run before the page's own scripts: once every element an action needs is in the page, the
+    # action, and whether the page was still starting then.
+    ACT = """if (location.protocol === "file:") {
+      const element = (name) => document.getElementById(name);
+      const act = () => {
+        window.quiborantEarly = document.documentElement.dataset.ready !== "true";
+        (%s)(element);
+      };
+      const needed = %s;
+      const look = new MutationObserver(() => {
+        if (needed.every((name) => element(name))) {
+          look.disconnect();
+          act();
+        }
+      });
+      look.observe(document, {childList: true, subtree: true});
+    }"""
+    ENTER = ("(control) => control.dispatchEvent(new KeyboardEvent('keydown',"
+             " {key: 'Enter', bubbles: true, cancelable: true}))")
+    # Each case: what is done, the elements it needs, and what it must have done once the page is
+    # ready: the controls shown, the focus, a field's text.
+    CASES = (
+        ("a click on Nouveau calcul", "(e) => e('Button1').click()", ["Button1"],
+         SCRIPTS["stages"]["product"], "Edit1", ("Numer1", "2")),
+        ("Enter on Nouveau calcul", f"(e) => {{ e('Button1').focus(); ({ENTER})(e('Button1')); }}",
+         ["Button1"], SCRIPTS["stages"]["product"], "Edit1", ("Numer1", "2")),
+        ("a multiplication typed and clicked",
+         "(e) => { e('Edit9').value = '6'; e('Edit10').value = '7'; e('Button3').click(); }",
+         ["Edit9", "Edit10", "Button3"], SCRIPTS["stages"]["start"], None, ("Edit11", "42")),
+        ("Enter in the first factor",
+         f"(e) => {{ e('Edit9').value = '6'; e('Edit9').focus(); ({ENTER})(e('Edit9')); }}",
+         ["Edit9", "Edit10"], SCRIPTS["stages"]["start"], "Edit10", ("Edit9", "6")),
+    )
+
+    def setUp(self):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {
+            "enabled": True, "maxTouchPoints": 5})
+        self.browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 6})
+
+    def tearDown(self):
+        self.browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 1})
+        self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def test_what_is_done_while_the_page_starts(self):
+        for name, action, needed, shown, focused, (field, text) in self.CASES:
+            with self.subTest(name):
+                added = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+                    "source": self.ACT % (action, json.dumps(needed))})
+                try:
+                    self.browser.get("about:blank")
+                    self.browser.get(PAGE.as_uri() + QUICK)
+                    self.page.wait_ready()
+                finally:
+                    self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                                 {"identifier": added["identifier"]})
+                self.page.settle()
+                self.assertIs(self.page.js("return window.quiborantEarly"), True)
+                self.assertEqual(self.page.shown(), shown)
+                self.assertEqual(self.page.text(field), text)
+                if focused:
+                    self.assertEqual(self.page.focused_id(), focused)
+
+
 class CannotRun(PageTest):
     """Where the page cannot run, the window goes and a French sentence says why and what to do,
     read by a screen reader as an alert."""
