@@ -322,6 +322,27 @@ class French(PageTest):
         named("button", "OK")
         page.settle()
 
+    def test_a_button_the_focus_left_stays_until_the_move_is_told(self):
+        """"Nouveau calcul" sends the focus to the product's numerator, then hides itself: it
+        stays in the accessibility tree for the hold, so that a screen reader is told the focus's
+        move before the button's removal, and says the field's name."""
+        page = self.page
+        page.open(draw=DRAW + "&hold=1000")
+        page.element("Button1").click()
+
+        def read():
+            return [(n["role"]["value"], n.get("name", {}).get("value")) for n in page.ax_nodes()
+                    if n.get("role", {}).get("value") in ("button", "textbox")]
+
+        during = read()
+        self.assertEqual(page.focused_id(), "Edit1")
+        self.assertIn(("textbox", "Numérateur du produit"), during)
+        self.assertIn(("button", "Nouveau calcul"), during)
+        WebDriverWait(self.browser, 5, poll_frequency=0.02).until(
+            lambda b: not page.js("return quiborantPage.leaving"))
+        self.assertNotIn(("button", "Nouveau calcul"), read())
+        self.assertEqual(page.focused_id(), "Edit1")
+
 
 class English(PageTest):
     language = "en-US"
