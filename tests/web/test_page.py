@@ -507,8 +507,9 @@ class Reflowed(PageTest):
               const style = getComputedStyle(e);
               return style.transform !== 'none' || style.zoom !== '1' || style.scale !== 'none';
             }).map((e) => e.id || e.tagName)"""), [])
-        # The box and its OK.
-        page.element("valid").click()
+        # The box and its OK, from a control the flow shows (it refuses one only unhidden here).
+        page.type("Edit12", "x")
+        page.element("Button4").click()
         WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: page.box_open())
         box = page.js(DRAWN, ["box-ok", "box-text", "box"])
         self.assertGreaterEqual(box["box-ok"]["width"], 44)
