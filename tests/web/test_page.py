@@ -653,6 +653,17 @@ def answer_nothing(handler):
     handler.close_connection = True
 
 
+def answer_kept_a_day(handler):
+    """The file, which the browser may keep for a day without asking again."""
+    body = pathlib.Path(handler.translate_path(handler.path)).read_bytes()
+    handler.send_response(200)
+    handler.send_header("Content-Type", "text/javascript")
+    handler.send_header("Cache-Control", "max-age=86400")
+    handler.send_header("Content-Length", str(len(body)))
+    handler.end_headers()
+    handler.wfile.write(body)
+
+
 class Server:
     """Python's plain static server, as a teacher may start it, on a folder whose "ce2/" holds the
     installed copy's four files. `answers` maps a path to what the server does in place of
@@ -871,6 +882,54 @@ class Installed(PageTest):
         self.settle(0)
         self.assertEqual(self.kept(), [whole("2")])
         self.assertEqual(self.start(), "2")
+
+    def test_the_first_versions_copy_goes(self):
+        """The worker's first version kept its copy in one cache, "quiborant": once the new
+        worker's copy is whole, the old one is gone."""
+        self.server.put("0")
+        self.browser.get(self.server.url)
+        self.assertTrue(self.browser.execute_async_script(
+            "caches.open('quiborant').then((c) => c.addAll(arguments[0]))"
+            ".then(() => arguments[1](true), (e) => arguments[1](String(e)))",
+            list(whole("0"))))
+        self.server.put("1")
+        self.assertEqual(self.start(), "1")
+        self.assertTrue(self.browser.execute_async_script(
+            "navigator.serviceWorker.ready.then(() => arguments[0](true));"))
+        self.assertEqual(self.kept(), [whole("1")])
+
+    def test_a_changed_worker_installs_though_the_browser_may_keep_it(self):
+        """The worker's script sent with a day's cache lifetime, then changed on the server: the
+        new worker installs by the next start or two."""
+        worker = self.server.folder / "ce2" / "quiborant-sw.js"
+        self.server.answers["/ce2/quiborant-sw.js"] = answer_kept_a_day
+
+        def put_worker(version):
+            self.server.put(version, ("quiborant-sw.js",))
+            # Each version answers a message with its number.
+            with worker.open("a", encoding="utf-8") as script:
+                script.write("self.addEventListener('message', (event) =>"
+                             f" event.source.postMessage('{version}'));\n")
+
+        def active():
+            return self.browser.execute_async_script("""const done = arguments[0];
+                navigator.serviceWorker.ready.then((registration) => {
+                  navigator.serviceWorker.onmessage = (event) => done(event.data);
+                  registration.active.postMessage('');
+                });""")
+
+        self.server.put("1")
+        put_worker("1")
+        self.install("1")
+        self.assertEqual(active(), "1")
+        put_worker("2")
+        for _ in range(2):
+            self.start()
+            # The browser checks the worker a moment after a start, once the page is quiet.
+            end = time.monotonic() + 5
+            while active() != "2" and time.monotonic() < end:
+                time.sleep(0.1)
+        self.assertEqual(active(), "2")
 
     def test_serves_and_keeps_only_its_own_files(self):
         self.server.put("1")
