@@ -888,10 +888,11 @@ class Installed(PageTest):
         worker's copy is whole, the old one is gone."""
         self.server.put("0")
         self.browser.get(self.server.url)
+        # Past the HTTP cache, which must not give the first version's page at the start.
         self.assertTrue(self.browser.execute_async_script(
-            "caches.open('quiborant').then((c) => c.addAll(arguments[0]))"
-            ".then(() => arguments[1](true), (e) => arguments[1](String(e)))",
-            list(whole("0"))))
+            "caches.open('quiborant').then((c) => c.addAll(arguments[0].map((url) =>"
+            " new Request(url, {cache: 'no-store'})))).then(() => arguments[1](true),"
+            " (e) => arguments[1](String(e)))", list(whole("0"))))
         self.server.put("1")
         self.assertEqual(self.start(), "1")
         self.assertTrue(self.browser.execute_async_script(
