@@ -322,6 +322,27 @@ class French(PageTest):
         named("button", "OK")
         page.settle()
 
+    def test_a_button_the_focus_left_stays_until_the_move_is_told(self):
+        """"Nouveau calcul" sends the focus to the product's numerator, then hides itself: it
+        stays in the accessibility tree for the hold, so that a screen reader is told the focus's
+        move before the button's removal, and says the field's name."""
+        page = self.page
+        page.open(draw=DRAW + "&hold=1000")
+        page.element("Button1").click()
+
+        def read():
+            return [(n["role"]["value"], n.get("name", {}).get("value")) for n in page.ax_nodes()
+                    if n.get("role", {}).get("value") in ("button", "textbox")]
+
+        during = read()
+        self.assertEqual(page.focused_id(), "Edit1")
+        self.assertIn(("textbox", "Numérateur du produit"), during)
+        self.assertIn(("button", "Nouveau calcul"), during)
+        WebDriverWait(self.browser, 5, poll_frequency=0.02).until(
+            lambda b: not page.js("return quiborantPage.leaving"))
+        self.assertNotIn(("button", "Nouveau calcul"), read())
+        self.assertEqual(page.focused_id(), "Edit1")
+
 
 class English(PageTest):
     language = "en-US"
@@ -486,8 +507,9 @@ class Reflowed(PageTest):
               const style = getComputedStyle(e);
               return style.transform !== 'none' || style.zoom !== '1' || style.scale !== 'none';
             }).map((e) => e.id || e.tagName)"""), [])
-        # The box and its OK.
-        page.element("valid").click()
+        # The box and its OK, from a control the flow shows (it refuses one only unhidden here).
+        page.type("Edit12", "x")
+        page.element("Button4").click()
         WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: page.box_open())
         box = page.js(DRAWN, ["box-ok", "box-text", "box"])
         self.assertGreaterEqual(box["box-ok"]["width"], 44)
@@ -629,6 +651,17 @@ def answer_cut(handler):
 
 def answer_nothing(handler):
     handler.close_connection = True
+
+
+def answer_kept_a_day(handler):
+    """The file, which the browser may keep for a day without asking again."""
+    body = pathlib.Path(handler.translate_path(handler.path)).read_bytes()
+    handler.send_response(200)
+    handler.send_header("Content-Type", "text/javascript")
+    handler.send_header("Cache-Control", "max-age=86400")
+    handler.send_header("Content-Length", str(len(body)))
+    handler.end_headers()
+    handler.wfile.write(body)
 
 
 class Server:
@@ -849,6 +882,55 @@ class Installed(PageTest):
         self.settle(0)
         self.assertEqual(self.kept(), [whole("2")])
         self.assertEqual(self.start(), "2")
+
+    def test_the_first_versions_copy_goes(self):
+        """The worker's first version kept its copy in one cache, "quiborant": once the new
+        worker's copy is whole, the old one is gone."""
+        self.server.put("0")
+        self.browser.get(self.server.url)
+        # Past the HTTP cache, which must not give the first version's page at the start.
+        self.assertTrue(self.browser.execute_async_script(
+            "caches.open('quiborant').then((c) => c.addAll(arguments[0].map((url) =>"
+            " new Request(url, {cache: 'no-store'})))).then(() => arguments[1](true),"
+            " (e) => arguments[1](String(e)))", list(whole("0"))))
+        self.server.put("1")
+        self.assertEqual(self.start(), "1")
+        self.assertTrue(self.browser.execute_async_script(
+            "navigator.serviceWorker.ready.then(() => arguments[0](true));"))
+        self.assertEqual(self.kept(), [whole("1")])
+
+    def test_a_changed_worker_installs_though_the_browser_may_keep_it(self):
+        """The worker's script sent with a day's cache lifetime, then changed on the server: the
+        new worker installs by the next start or two."""
+        worker = self.server.folder / "ce2" / "quiborant-sw.js"
+        self.server.answers["/ce2/quiborant-sw.js"] = answer_kept_a_day
+
+        def put_worker(version):
+            self.server.put(version, ("quiborant-sw.js",))
+            # Each version answers a message with its number.
+            with worker.open("a", encoding="utf-8") as script:
+                script.write("self.addEventListener('message', (event) =>"
+                             f" event.source.postMessage('{version}'));\n")
+
+        def active():
+            return self.browser.execute_async_script("""const done = arguments[0];
+                navigator.serviceWorker.ready.then((registration) => {
+                  navigator.serviceWorker.onmessage = (event) => done(event.data);
+                  registration.active.postMessage('');
+                });""")
+
+        self.server.put("1")
+        put_worker("1")
+        self.install("1")
+        self.assertEqual(active(), "1")
+        put_worker("2")
+        for _ in range(2):
+            self.start()
+            # The browser checks the worker a moment after a start, once the page is quiet.
+            end = time.monotonic() + 5
+            while active() != "2" and time.monotonic() < end:
+                time.sleep(0.1)
+        self.assertEqual(active(), "2")
 
     def test_serves_and_keeps_only_its_own_files(self):
         self.server.put("1")
