@@ -58,6 +58,12 @@ inline constexpr int kFieldPixels = 13;
 inline constexpr int kSmallestResultPixels = 10;
 // The longest text a field takes.
 inline constexpr int kLongestText = 32767;
+// Each kind's size, where its row does not give one: a drawn term, a field, a result, a button's
+// and a radio button's height, a calculator's frame.
+inline constexpr int kNumberWidth = 41, kNumberHeight = 18;
+inline constexpr int kFieldWidth = 41, kFieldHeight = 26, kResultWidth = 49;
+inline constexpr int kButtonHeight = 25, kRadioHeight = 17;
+inline constexpr int kGroupWidth = 273, kGroupHeight = 65;
 
 struct ControlEntry
 {
@@ -79,6 +85,9 @@ struct ControlEntry
     OnEnter enter = OnEnter::Default;
     std::optional<Control> enterTo{}; // the field Enter moves to, or the button it presses
     bool digits = false;              // a touch screen offers the digit keypad
+    // Where the page's layout for fingers puts a control of the window (not of a group): its
+    // rows, from the first to before the last, and its column (0: the whole width).
+    int touchRow = 0, touchRowEnd = 0, touchColumn = 0;
     // What a field's description says Enter does when Enter leads here ("passe au diviseur",
     // "calcule le quotient"): a field's description is made from where its Enter goes.
     std::string_view enterWords{};
@@ -133,6 +142,14 @@ struct ControlEntry
         copy.digits = true;
         return copy;
     }
+    constexpr ControlEntry Touch(int row, int column = 0, int rows = 1) const
+    {
+        ControlEntry copy = *this;
+        copy.touchRow = row;
+        copy.touchRowEnd = row + rows;
+        copy.touchColumn = column;
+        return copy;
+    }
     constexpr ControlEntry ReachedBy(std::string_view words) const
     {
         ControlEntry copy = *this;
@@ -165,8 +182,8 @@ constexpr ControlEntry Number(Control c, int left, int top, std::string_view rol
             .kind = Kind::Number,
             .left = left,
             .top = top,
-            .width = 41,
-            .height = 18,
+            .width = kNumberWidth,
+            .height = kNumberHeight,
             .pixels = kFieldPixels,
             .accessibleName = role};
 }
@@ -178,8 +195,8 @@ constexpr ControlEntry Field(Control c, int left, int top, std::string_view acce
             .kind = Kind::Field,
             .left = left,
             .top = top,
-            .width = 41,
-            .height = 26,
+            .width = kFieldWidth,
+            .height = kFieldHeight,
             .pixels = kFieldPixels,
             .accessibleName = accessibleName};
 }
@@ -188,7 +205,7 @@ constexpr ControlEntry Result(Control c, int left, int top, std::string_view acc
 {
     ControlEntry field = Field(c, left, top, accessibleName).Described(description);
     field.kind = Kind::Result;
-    field.width = 49;
+    field.width = kResultWidth;
     return field;
 }
 constexpr ControlEntry Button(Control c, int left, int top, int width, std::string_view text,
@@ -200,7 +217,7 @@ constexpr ControlEntry Button(Control c, int left, int top, int width, std::stri
             .left = left,
             .top = top,
             .width = width,
-            .height = 25,
+            .height = kButtonHeight,
             .text = text,
             .description = description};
 }
@@ -211,8 +228,8 @@ constexpr ControlEntry Group(Control c, int left, int top, std::string_view titl
             .kind = Kind::Group,
             .left = left,
             .top = top,
-            .width = 273,
-            .height = 65,
+            .width = kGroupWidth,
+            .height = kGroupHeight,
             .text = title};
 }
 constexpr ControlEntry Radio(Control c, int left, int top, int width, std::string_view text)
@@ -223,7 +240,7 @@ constexpr ControlEntry Radio(Control c, int left, int top, int width, std::strin
             .left = left,
             .top = top,
             .width = width,
-            .height = 17,
+            .height = kRadioHeight,
             .text = text,
             .description = "La fraction tapée pour le produit peut-elle être simplifiée ?"};
 }
@@ -234,46 +251,60 @@ inline constexpr std::string_view kBar = "barre de fraction", kTimes = "multipli
 inline constexpr int kSignPixels = 16, kIntroPixels = 13;
 
 using C = Control;
-// Each control as it is written: its place, texts, group, start and where Enter goes. Names, tab
+// Each control as it is written: its place, texts, group, start, where Enter goes and where the
+// page's layout for fingers puts it (its grid's rows and columns: page.css). Names, tab
 // places and the fields' descriptions are added below, from the lists that follow.
 inline constexpr std::array<ControlEntry, kControlCount> kRows = {
-    Caption(C::Label1, 148, 124, "_______").Named(kBar).Hidden(),
-    Caption(C::Label2, 36, 124, "_____").Named(kBar).Hidden(),
-    Caption(C::Label3, 220, 124, "_______").Named(kBar).Hidden(),
-    Caption(C::Label5, 92, 124, "_____").Named(kBar).Hidden(),
-    Number(C::Numer1, 32, 112, "Numérateur de la première fraction"),
-    Number(C::Denom1, 32, 144, "Dénominateur de la première fraction"),
-    Number(C::Numer2, 88, 112, "Numérateur de la deuxième fraction"),
-    Number(C::Denom2, 88, 144, "Dénominateur de la deuxième fraction"),
-    Caption(C::Label6, 134, 123, "=", kSignPixels).Named(kEquals).Hidden(),
-    Caption(C::sign1, 78, 123, "x", kSignPixels).Named(kTimes).Hidden(),
-    Caption(C::sign2, 198, 123, "=", kSignPixels).Named(kEquals).Hidden(),
+    Caption(C::Label1, 148, 124, "_______").Named(kBar).Hidden().Touch(5, 6),
+    Caption(C::Label2, 36, 124, "_____").Named(kBar).Hidden().Touch(5, 2),
+    Caption(C::Label3, 220, 124, "_______").Named(kBar).Hidden().Touch(5, 8),
+    Caption(C::Label5, 92, 124, "_____").Named(kBar).Hidden().Touch(5, 4),
+    Number(C::Numer1, 32, 112, "Numérateur de la première fraction").Touch(4, 2),
+    Number(C::Denom1, 32, 144, "Dénominateur de la première fraction").Touch(6, 2),
+    Number(C::Numer2, 88, 112, "Numérateur de la deuxième fraction").Touch(4, 4),
+    Number(C::Denom2, 88, 144, "Dénominateur de la deuxième fraction").Touch(6, 4),
+    Caption(C::Label6, 134, 123, "=", kSignPixels).Named(kEquals).Hidden().Touch(4, 5, 3),
+    Caption(C::sign1, 78, 123, "x", kSignPixels).Named(kTimes).Hidden().Touch(4, 3, 3),
+    Caption(C::sign2, 198, 123, "=", kSignPixels).Named(kEquals).Hidden().Touch(4, 7, 3),
     Caption(C::Label11, 24, 16, "Entraînez-vous à calculer des produits de fractions.",
-            kIntroPixels),
-    Caption(C::Label13, 24, 48, "Cliquez sur Nouveau Calcul pour commencer.", kIntroPixels),
-    Field(C::Edit1, 149, 104, "Numérateur du produit").Hidden().EnterMoves(C::Edit2).Digits(),
+            kIntroPixels)
+        .Touch(1),
+    Caption(C::Label13, 24, 48, "Cliquez sur Nouveau Calcul pour commencer.", kIntroPixels)
+        .Touch(2),
+    Field(C::Edit1, 149, 104, "Numérateur du produit")
+        .Hidden()
+        .EnterMoves(C::Edit2)
+        .Digits()
+        .Touch(4, 6),
     Button(C::Button1, 352, 16, 97, "Nouveau calcul", "Tire deux nouvelles fractions à multiplier")
-        .EnterPresses(C::Button1),
-    Button(C::Button2, 464, 16, 89, "Quitter", "Ferme QUIBORANT").EnterPresses(C::Button2),
+        .EnterPresses(C::Button1)
+        .Touch(3),
+    Button(C::Button2, 464, 16, 89, "Quitter", "Ferme QUIBORANT")
+        .EnterPresses(C::Button2)
+        .Touch(12),
     Field(C::Edit2, 149, 144, "Dénominateur du produit")
         .Hidden()
         .EnterPresses(C::valid)
         .Digits()
-        .ReachedBy("passe au dénominateur"),
+        .ReachedBy("passe au dénominateur")
+        .Touch(6, 6),
     Field(C::Edit3, 221, 104, "Numérateur de la fraction simplifiée")
         .Hidden()
         .EnterMoves(C::Edit4)
-        .Digits(),
+        .Digits()
+        .Touch(4, 8),
     Field(C::Edit4, 221, 144, "Dénominateur de la fraction simplifiée")
         .Hidden()
         .EnterPresses(C::valid)
         .Digits()
-        .ReachedBy("passe au dénominateur"),
+        .ReachedBy("passe au dénominateur")
+        .Touch(6, 8),
     Button(C::valid, 432, 120, 73, "Valider", "Vérifie la réponse tapée")
         .Hidden()
         .EnterPresses(C::valid)
-        .ReachedBy("fait vérifier la réponse"),
-    Group(C::sos, 8, 272, "Calculette à multiplication"),
+        .ReachedBy("fait vérifier la réponse")
+        .Touch(7),
+    Group(C::sos, 8, 272, "Calculette à multiplication").Touch(10),
     Caption(C::Label12, 128, 24, "=", kSignPixels).Named(kEquals).In(C::sos),
     Caption(C::Label10, 65, 24, "x", kSignPixels).Named(kTimes).In(C::sos),
     Button(C::Button3, 200, 24, 57, "Exécuter", "Calcule le produit des deux facteurs")
@@ -286,7 +317,7 @@ inline constexpr std::array<ControlEntry, kControlCount> kRows = {
         .EnterPresses(C::Button3)
         .ReachedBy("passe au second facteur"),
     Result(C::Edit11, 144, 24, "Produit", "Calculette à multiplication : le résultat").In(C::sos),
-    Group(C::GroupBox1, 296, 272, "Calculette à division"),
+    Group(C::GroupBox1, 296, 272, "Calculette à division").Touch(11),
     Caption(C::Label14, 128, 24, "=", kSignPixels).Named(kEquals).In(C::GroupBox1),
     Caption(C::Label15, 67, 24, ":", kSignPixels).Named("divisé par").In(C::GroupBox1),
     Button(C::Button4, 200, 24, 57, "Exécuter", "Calcule le quotient du dividende par le diviseur")
@@ -299,8 +330,10 @@ inline constexpr std::array<ControlEntry, kControlCount> kRows = {
         .EnterPresses(C::Button4)
         .ReachedBy("passe au diviseur"),
     Result(C::Edit14, 144, 24, "Quotient", "Calculette à division : le résultat").In(C::GroupBox1),
-    Radio(C::more, 152, 192, 305, "Je peux proposer une forme simplifiée").Hidden(),
-    Radio(C::nomore, 152, 224, 297, "Je ne peux pas proposer une forme simplifiée").Hidden(),
+    Radio(C::more, 152, 192, 305, "Je peux proposer une forme simplifiée").Hidden().Touch(8),
+    Radio(C::nomore, 152, 224, 297, "Je ne peux pas proposer une forme simplifiée")
+        .Hidden()
+        .Touch(9),
 };
 
 // The tab order.
@@ -415,6 +448,16 @@ constexpr bool TabReachesWhatIsActedOn()
     return true;
 }
 static_assert(TabReachesWhatIsActedOn(), "the tab order names each field, button and radio once");
+// On the page's layout for fingers, each control of the window has its place (a control of a
+// group flows inside its group's frame).
+constexpr bool PlacedForFingers()
+{
+    for (const ControlEntry &entry : kRows)
+        if ((entry.touchRow > 0) == entry.group.has_value())
+            return false;
+    return true;
+}
+static_assert(PlacedForFingers(), "each control of the window has its place for fingers");
 // Enter goes only where it can: to a field from a field, or to a button; a control it leads to
 // elsewhere says, in its words, what Enter does.
 constexpr bool EnterGoesWhereItCan()

@@ -16,7 +16,7 @@ endforeach()
 set(fill_FONT_WOFF2 "${FONT_BASE64}")
 set(fill_ICON_PNG "${ICON_BASE64}")
 set(fill_WASM_BASE64 "${WASM_BASE64}")
-foreach(what markup sizes)
+foreach(what markup sizes touch-places touch-or-narrow)
   execute_process(COMMAND ${NODE} ${MARKUP} ${what} OUTPUT_VARIABLE fill_${what}
                   ERROR_VARIABLE error RESULT_VARIABLE failed)
   if(failed)
@@ -25,6 +25,8 @@ foreach(what markup sizes)
 endforeach()
 set(fill_MARKUP "${fill_markup}")
 set(fill_SIZES "${fill_sizes}")
+set(fill_TOUCH_PLACES "${fill_touch-places}")
+string(STRIP "${fill_touch-or-narrow}" touch_or_narrow)
 
 # inline(placeholder file closing): a file that goes inside the page's <script> or <style>,
 # which must not hold that element's end (HTML reads it in any case).
@@ -38,20 +40,31 @@ function(inline placeholder file closing)
   set(fill_${placeholder} "${text}" PARENT_SCOPE)
 endfunction()
 inline(STYLE ${STYLE} "</style")
+# The style's layout for fingers starts where the window's width no longer fits: its media query
+# comes from the window's table, once, where the style names it.
+string(FIND "${fill_STYLE}" "@TOUCH_OR_NARROW@" at)
+string(REPLACE "@TOUCH_OR_NARROW@" "${touch_or_narrow}" replaced "${fill_STYLE}")
+string(FIND "${replaced}" "@TOUCH_OR_NARROW@" left)
+if(at EQUAL -1 OR NOT left EQUAL -1 OR touch_or_narrow STREQUAL "")
+  message(FATAL_ERROR "${STYLE} must name @TOUCH_OR_NARROW@, the layout for fingers' media query")
+endif()
+set(fill_STYLE "${replaced}")
 inline(INPUT_SCRIPT ${INPUT_SCRIPT} "</script")
 inline(WINDOW_SCRIPT ${WINDOW_SCRIPT} "</script")
 inline(START_SCRIPT ${START_SCRIPT} "</script")
 inline(MODULE_SCRIPT ${SCRIPT} "</script")
-string(TOLOWER "${fill_SIZES}" lower)
-string(FIND "${lower}" "</style" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "the window's sizes hold \"</style\"")
-endif()
+foreach(generated SIZES TOUCH_PLACES)
+  string(TOLOWER "${fill_${generated}}" lower)
+  string(FIND "${lower}" "</style" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the window's ${generated} hold \"</style\"")
+  endif()
+endforeach()
 
 # Each placeholder once in the frame, and none that nothing fills; each filled in one pass, so
 # that nothing is looked for in what fills another.
-set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES STYLE INPUT_SCRIPT
-                 WINDOW_SCRIPT START_SCRIPT)
+set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES STYLE TOUCH_PLACES
+                 INPUT_SCRIPT WINDOW_SCRIPT START_SCRIPT)
 file(READ ${TEMPLATE} rest)
 string(REGEX MATCHALL "@[A-Z0-9_]+@" found "${rest}")
 foreach(placeholder IN LISTS placeholders)

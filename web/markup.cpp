@@ -300,7 +300,41 @@ std::string Sizes()
     return ":root { --window-width: " + Px(kWindowWidth) + "; --window-height: " + Px(kWindowHeight)
            + "; --window-pixels: " + Px(kWindowPixels) + "; --field-pixels: " + Px(kFieldPixels)
            + "; --smallest-result-pixels: " + Px(kSmallestResultPixels) + "; --intro-pixels: "
-           + Px(controls::kIntroPixels) + "; --sign-pixels: " + Px(controls::kSignPixels) + "; }\n";
+           + Px(controls::kIntroPixels) + "; --sign-pixels: " + Px(controls::kSignPixels)
+           + "; }\n"
+           // Each kind's size, before the style that changes it for fingers.
+           + ".number { width: " + Px(kNumberWidth) + "; height: " + Px(kNumberHeight) + "; }\n"
+           + "input[type=text] { width: " + Px(kFieldWidth) + "; height: " + Px(kFieldHeight)
+           + "; }\n" + "input.result { width: " + Px(kResultWidth) + "; }\n" + "button { height: "
+           + Px(kButtonHeight) + "; }\n" + "fieldset { width: " + Px(kGroupWidth) + "; height: "
+           + Px(kGroupHeight) + "; }\n" + ".radio { height: " + Px(kRadioHeight) + "; }\n";
+}
+
+std::string TouchOrNarrow()
+{
+    // Narrower than the window by any fraction of a pixel, as a zoomed browser may be.
+    return "(pointer: coarse), (max-width: " + std::to_string(kWindowWidth - 1) + ".98px)";
+}
+
+std::string TouchPlaces(std::span<const ControlEntry> table)
+{
+    std::string places = "@media " + TouchOrNarrow() + " {\n";
+    for (const ControlEntry &entry : table) {
+        if (entry.touchRow <= 0)
+            continue;
+        // A radio button is placed by its caption, which holds it.
+        const std::string selector = entry.kind == Kind::Radio
+                                         ? "#Fm > .radio:has(#" + std::string(entry.name) + ")"
+                                         : "#" + std::string(entry.name);
+        places += "  " + selector + " { grid-row: " + std::to_string(entry.touchRow);
+        if (entry.touchRowEnd > entry.touchRow + 1)
+            places += " / " + std::to_string(entry.touchRowEnd);
+        places += ";";
+        if (entry.touchColumn > 0)
+            places += " grid-column: " + std::to_string(entry.touchColumn) + ";";
+        places += " }\n";
+    }
+    return places + "}\n";
 }
 
 } // namespace quiborant::page
