@@ -260,7 +260,7 @@ std::string TFm::Text(Control control) const
 
 void TFm::SetText(Control control, std::string_view text)
 {
-    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QString shown = FromUtf8(text);
     QWidget *widget = m_controls[std::size_t(control)];
     if (auto *field = qobject_cast<QLineEdit *>(widget)) {
         // Unlike clear(), an edit Ctrl+Z undoes, setting the text drops the field's undo
@@ -299,12 +299,12 @@ void TFm::Focus(Control control)
 
 void TFm::ShowMessage(std::string_view text)
 {
-    m_dialogs->ShowMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    m_dialogs->ShowMessage(FromUtf8(text));
 }
 
 void TFm::ShowError(std::string_view text)
 {
-    m_dialogs->ShowError(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    m_dialogs->ShowError(FromUtf8(text));
 }
 
 void TFm::Announce(std::string_view text)
