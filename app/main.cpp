@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     HoldStartMessages();
     QApplication application(argc, argv);
     ReleaseStartMessages();
+    PrepareApplication();
     LoadFrenchQtTexts(application);
     // Wayland shells know a window's icon and name only through its desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quiborant.quiborant"));

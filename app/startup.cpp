@@ -1,8 +1,13 @@
 // What the program sets up around its application object.
 #include "startup.hpp"
 
+#include "accessibility.hpp"
+#include "jouer.hpp"
+
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
@@ -83,6 +88,13 @@ void ReleaseStartMessages()
     for (const QString &message : std::as_const(Held()))
         std::fprintf(stderr, "%s\n", qPrintable(message));
     Held().clear();
+}
+
+void PrepareApplication()
+{
+    QFont::insertSubstitution(QString::fromLatin1(kWindowTypeface),
+                              QString::fromLatin1(kStandInTypeface));
+    QAccessible::installFactory(FormAccessible);
 }
 
 bool LoadFrenchQtTexts(QCoreApplication &application)

@@ -9,6 +9,12 @@ class QCoreApplication;
 void HoldStartMessages();
 void ReleaseStartMessages();
 
+// Right after the application object is made, in the program and in every test of the window,
+// what every window of the program relies on, once for the whole process: the window's
+// typeface stands in where it is not installed, and a screen reader reads the window as a
+// window and the announcements as notifications.
+void PrepareApplication();
+
 // The texts Qt itself shows (a field's context menu, its shortcuts...) in French, whatever the
 // user's language, as the rest of the program is French. False when they are not installed. The
 // file is read when Qt first asks for one of its texts, not at the start.

@@ -1,9 +1,11 @@
-// What a click costs: each handler run through its binding on the real window, on the
-// offscreen platform, with the boxes recorded instead of shown.
+// What a click costs: each handler run as a learner's click runs it, through the button's
+// binding and the flow's guard, on the real window, on the offscreen platform, with the boxes
+// recorded instead of shown.
 #include "boxes.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
 #include "numbers.hpp"
+#include "startup.hpp"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <memory>
+#include <numeric>
 
 using namespace quiborant;
 
@@ -32,10 +35,32 @@ public:
     // What the event loop does between two clicks: painting and the other posted events.
     static void Settle() { QCoreApplication::processEvents(); }
 
+    // Plays the exercise to its end, as a learner would, until "Nouveau calcul" shows: wherever a
+    // fraction is asked, the product in lowest terms is typed and checked; at the choice, it
+    // cannot be simplified. The boxes it shows are recorded.
+    void ToEnd()
+    {
+        for (int step = 0; form.Button1->isHidden() && step < 4; ++step) {
+            if (!form.nomore->isHidden()) {
+                form.nomore->click();
+                continue;
+            }
+            const ExerciseState &exercise = form.Exercise();
+            const int num = exercise.num1 * exercise.num2;
+            const int den = exercise.den1 * exercise.den2;
+            const int common = std::gcd(num, den);
+            const bool simplified = !form.Edit3->isHidden();
+            (simplified ? form.Edit3 : form.Edit1)->setText(QString::number(num / common));
+            (simplified ? form.Edit4 : form.Edit2)->setText(QString::number(den / common));
+            form.valid->click();
+        }
+    }
+
     // A fresh exercise, left where the learner has typed its product, scaled by "factor".
     void DrawAndType(int factor = 1)
     {
-        form.Button1Click();
+        ToEnd();
+        form.Button1->click();
         const ExerciseState &exercise = form.Exercise();
         form.Edit1->setText(QString::number(factor * exercise.num1 * exercise.num2));
         form.Edit2->setText(QString::number(factor * exercise.den1 * exercise.den2));
@@ -45,14 +70,14 @@ public:
     void ToChoice()
     {
         DrawAndType(2);
-        form.validClick();
+        form.valid->click();
     }
 
     // A fresh exercise with the simplified row shown and the product in its lowest-but-one form.
     void ToSimplification()
     {
         ToChoice();
-        form.more->setChecked(true);
+        form.more->click();
         const ExerciseState &exercise = form.Exercise();
         form.Edit3->setText(QString::number(exercise.num1 * exercise.num2));
         form.Edit4->setText(QString::number(exercise.den1 * exercise.den2));
@@ -109,12 +134,7 @@ void BM_Button1Click(benchmark::State &state)
 {
     Window window;
     Clicks(
-        state, window, {},
-        [&] {
-            window.form.Button1->show();
-            window.form.valid->hide();
-        },
-        [&] { window.form.Button1->click(); });
+        state, window, {}, [&] { window.ToEnd(); }, [&] { window.form.Button1->click(); });
 }
 BENCHMARK(BM_Button1Click)->UseManualTime()->MinTime(kMinTime);
 
@@ -123,8 +143,7 @@ void BM_Button1ClickPainted(benchmark::State &state)
 {
     Window window;
     for (auto _ : state) {
-        window.form.Button1->show();
-        window.form.valid->hide();
+        window.ToEnd();
         Window::Settle();
         TimeOne(state, [&] {
             window.form.Button1->click();
@@ -252,6 +271,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    PrepareApplication();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

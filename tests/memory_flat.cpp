@@ -3,6 +3,7 @@
 // with 1 when memory grew more, or when an exercise did not end.
 //   memory_flat [EXERCISES]      (10000 by default)
 #include "player.hpp"
+#include "startup.hpp"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
 {
     defaultHandler = qInstallMessageHandler(QuietHandler);
     QApplication application(argc, argv);
+    PrepareApplication();
     const int exercises = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int warmUp = 100;
     if (exercises <= warmUp) {

@@ -2,6 +2,7 @@
 // Usage: screenshots OUTPUT_FOLDER   (runs on any platform; offscreen needs no display)
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "startup.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +54,7 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    PrepareApplication();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     PicturedBoxes boxes(nullptr, out.filePath(QStringLiteral("message-box.png")));
     TFm form(&boxes,

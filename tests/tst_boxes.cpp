@@ -4,6 +4,7 @@
 #include "errors.hpp"
 #include "fakes.hpp"
 #include "flow.hpp"
+#include "testmain.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -292,5 +293,5 @@ void TestBoxes::boxShowsItsTextAsWritten()
     box->close();
 }
 
-QTEST_MAIN(TestBoxes)
+QUIBORANT_TEST_MAIN(TestBoxes)
 #include "tst_boxes.moc"

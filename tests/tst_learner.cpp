@@ -11,6 +11,7 @@
 #include "learner_model.hpp"
 #include "reference.hpp"
 #include "stages.hpp"
+#include "testmain.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -714,5 +715,5 @@ void TestLearner::learnerWhoDoesEverythingWrong()
     }
 }
 
-QTEST_MAIN(TestLearner)
+QUIBORANT_TEST_MAIN(TestLearner)
 #include "tst_learner.moc"

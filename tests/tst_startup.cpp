@@ -5,6 +5,7 @@
 #include "fakes.hpp"
 #include "jouer.hpp"
 #include "startup.hpp"
+#include "testmain.hpp"
 #include "windowicon.hpp"
 
 #include <QAbstractButton>
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartup)
+QUIBORANT_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -2,7 +2,9 @@
 #include "drive.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "placement.hpp"
 #include "stages.hpp"
+#include "testmain.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -1030,5 +1032,5 @@ void TestWindow::quitEndsTheProgram()
     QVERIFY(learner.dialogs.shown.isEmpty());
 }
 
-QTEST_MAIN(TestWindow)
+QUIBORANT_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

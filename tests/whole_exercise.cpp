@@ -1,10 +1,12 @@
 // Runs the program as main.cpp does, plays one whole exercise with its real message boxes,
 // then quits with "Quitter": the run that valgrind's memcheck watches for leaks.
 #include "player.hpp"
+#include "startup.hpp"
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    PrepareApplication();
     TFm Fm;
     Fm.show();
     ExercisePlayer player(Fm);

@@ -1,6 +1,8 @@
 // The message box and the error box as the learner sees them, and the application title.
 #include "boxes.hpp"
 
+#include "placement.hpp"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,7 +10,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QWindow>
 
 #include <utility>
 
@@ -25,12 +26,6 @@ bool FitsInLabel(const QFontMetrics &metrics, const QString &text, const QRect &
     const QRect needed = metrics.boundingRect(QRect(0, 0, wrapWidth, QWIDGETSIZE_MAX),
                                               Qt::TextWordWrap | Qt::TextExpandTabs, text);
     return needed.width() <= widest && needed.height() <= area.height() / 2;
-}
-
-// The frame a window manager adds, once known.
-QMargins FrameOf(const QWidget *window)
-{
-    return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
 }
 
 class Box final : public QMessageBox
@@ -63,12 +58,6 @@ protected:
 };
 
 } // namespace
-
-QMargins ExpectedFrame(const QWidget *window)
-{
-    const QMargins known = FrameOf(window);
-    return known.isNull() ? QMargins(8, 32, 8, 8) : known;
-}
 
 MessageBoxes::MessageBoxes(QWidget *parent, QString title)
     : m_parent(parent), m_title(std::move(title))

@@ -1,7 +1,6 @@
 // The message box and the error box as the learner sees them, and the application title.
 #pragma once
 
-#include <QMargins>
 #include <QString>
 
 #include <memory>
@@ -31,10 +30,6 @@ private:
     QWidget *m_parent;
     QString m_title;
 };
-
-// A window's frame: as the window manager drew it once the window is mapped, and before that
-// a frame as large as most window managers draw.
-QMargins ExpectedFrame(const QWidget *window);
 
 enum class BoxKind { Message, Error };
 

@@ -1,12 +1,11 @@
-// The main window: the exercise row, the two calculators and their handlers.
+// The main window: its controls made from the window's table, and the flow's window interface
+// on them.
 #include "jouer.hpp"
 
-#include "calculators.hpp"
-#include "numbers.hpp"
+#include "accessibility.hpp"
+#include "placement.hpp"
 
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -17,17 +16,10 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-
-#include <algorithm>
 
 using namespace quiborant;
 
 namespace {
-
-const QString kFontFamily = QStringLiteral("Comic Sans MS");
-// What the window's typeface becomes where it is not installed, as on Debian.
-const QString kStandInFamily = QStringLiteral("Comic Neue");
 
 // The family the window's fonts name: its own typeface where installed, else its stand-in
 // named directly. Named through the substitution instead, a font not found under its own name
@@ -40,7 +32,9 @@ const QString &WindowFamily()
         const auto has = [&installed](const QString &name) {
             return installed.contains(name, Qt::CaseInsensitive);
         };
-        return has(kFontFamily) || !has(kStandInFamily) ? kFontFamily : kStandInFamily;
+        const QString own = QString::fromLatin1(kWindowTypeface);
+        const QString standIn = QString::fromLatin1(kStandInTypeface);
+        return has(own) || !has(standIn) ? own : standIn;
     }();
     return family;
 }
@@ -109,60 +103,6 @@ QWidget *Make(const ControlEntry &entry, QWidget *parent, QPoint at)
     return control;
 }
 
-// Qt 6.4 has no call that makes a screen reader speak. A screen reader speaks a notification
-// as it shows, and inside a status bar without naming its role. Neither widget ever shows on
-// the screen: Announce tells of the notification showing once its name holds the text.
-class StatusLine final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    using QWidget::QWidget;
-};
-
-class Announcement final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    using QWidget::QWidget;
-};
-
-QWidget *AnnouncementOf(QWidget *form)
-{
-    auto *line = new StatusLine(form);
-    line->setGeometry(0, 0, 0, 0);
-    line->hide();
-    auto *announcement = new Announcement(line);
-    announcement->setGeometry(0, 0, 0, 0);
-    announcement->hide();
-    return announcement;
-}
-
-// The window reads as a window to a screen reader (a frame), not as a bare pane, which is
-// what Qt makes of a top-level QWidget.
-QAccessibleInterface *FormAccessible(const QString &className, QObject *object)
-{
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget)
-        return nullptr;
-    if (className == QLatin1String("TFm") && widget->isWindow())
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("StatusLine"))
-        return new QAccessibleWidget(widget, QAccessible::StatusBar);
-    if (className == QLatin1String("Announcement"))
-        return new QAccessibleWidget(widget, QAccessible::Notification);
-    return nullptr;
-}
-
-// What every window of the program relies on, set once for the whole process as the
-// application object is made, whichever program makes the window: the program or a test.
-void PrepareApplication()
-{
-    QFont::insertSubstitution(kFontFamily, kStandInFamily);
-    QAccessible::installFactory(FormAccessible);
-}
-
 // The application's font, for as long as this lives.
 class ApplicationFont
 {
@@ -190,10 +130,8 @@ void Uncheck(QRadioButton *button)
 
 } // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(PrepareApplication)
-
 TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent)
-    : QWidget(parent), m_dialogs(dialogs), m_random(std::move(random))
+    : QWidget(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Fm"));
     setWindowTitle(QStringLiteral("QUIBORANT"));
@@ -208,37 +146,17 @@ TFm::TFm(Dialogs *dialogs, std::unique_ptr<RandomSource> random, QWidget *parent
         const ApplicationFont standIn(font());
         CreateControls();
     }
-    PlaceOnScreen();
+    // The window opens where it was designed, unless part of it would be off the screen.
+    PlaceOnScreen(this, QPoint(243, 173));
     m_announcement = AnnouncementOf(this);
     BindEvents();
-    FormCreate();
+    // The flow holds the exercise and the random source, seeded here from the clock once.
+    if (!random)
+        random = std::make_unique<ClockRandom>();
+    m_flow.emplace(static_cast<FlowWindow &>(*this), std::move(random));
 }
 
 TFm::~TFm() = default;
-
-QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &available)
-{
-    const QSize room(available.width() - frame.left() - frame.right(),
-                     available.height() - frame.top() - frame.bottom());
-    const QSize size = designed.size().boundedTo(room);
-    const QSize outer = size.grownBy(frame);
-    const int x = std::clamp(designed.x(), available.left(), available.right() + 1 - outer.width());
-    const int y =
-        std::clamp(designed.y(), available.top(), available.bottom() + 1 - outer.height());
-    return QRect(QPoint(x, y), size);
-}
-
-void TFm::PlaceOnScreen()
-{
-    // The window opens where it was designed, unless part of it would be off the screen.
-    const QScreen *shownOn = screen();
-    if (!shownOn)
-        return;
-    const QRect placed = PlaceWindow(QRect(QPoint(243, 173), size()), ExpectedFrame(this),
-                                     shownOn->availableGeometry());
-    move(placed.topLeft());
-    resize(placed.size());
-}
 
 void TFm::CreateControls()
 {
@@ -331,50 +249,6 @@ bool TFm::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void TFm::FormCreate()
-{
-    // The flow holds the exercise and the random source, seeded here from the clock once.
-    if (!m_random)
-        m_random = std::make_unique<ClockRandom>();
-    m_flow.emplace(static_cast<FlowWindow &>(*this), std::move(m_random));
-}
-
-// Each handler is the flow's; the flow reports any error in the error box itself.
-void TFm::Button1Click()
-{
-    m_flow->Button1Click();
-}
-
-void TFm::Button2Click()
-{
-    m_flow->Button2Click();
-}
-
-void TFm::validClick()
-{
-    m_flow->validClick();
-}
-
-void TFm::moreClick()
-{
-    m_flow->moreClick();
-}
-
-void TFm::nomoreClick()
-{
-    m_flow->nomoreClick();
-}
-
-void TFm::Button3Click()
-{
-    m_flow->Button3Click();
-}
-
-void TFm::Button4Click()
-{
-    m_flow->Button4Click();
-}
-
 std::string TFm::Text(Control control) const
 {
     if (const auto *field = qobject_cast<const QLineEdit *>(m_controls[std::size_t(control)]))
@@ -386,7 +260,7 @@ std::string TFm::Text(Control control) const
 
 void TFm::SetText(Control control, std::string_view text)
 {
-    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QString shown = FromUtf8(text);
     QWidget *widget = m_controls[std::size_t(control)];
     if (auto *field = qobject_cast<QLineEdit *>(widget)) {
         // Unlike clear(), an edit Ctrl+Z undoes, setting the text drops the field's undo
@@ -425,19 +299,17 @@ void TFm::Focus(Control control)
 
 void TFm::ShowMessage(std::string_view text)
 {
-    m_dialogs->ShowMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    m_dialogs->ShowMessage(FromUtf8(text));
 }
 
 void TFm::ShowError(std::string_view text)
 {
-    m_dialogs->ShowError(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    m_dialogs->ShowError(FromUtf8(text));
 }
 
 void TFm::Announce(std::string_view text)
 {
-    m_announcement->setAccessibleName(QString::fromUtf8(text.data(), qsizetype(text.size())));
-    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    ::Announce(m_announcement, FromUtf8(text));
 }
 
 std::string TFm::DecimalSeparator() const
@@ -449,5 +321,3 @@ void TFm::Close()
 {
     close();
 }
-
-#include "jouer.moc"

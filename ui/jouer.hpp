@@ -1,4 +1,5 @@
-// The main window: the exercise row, the two calculators and their handlers.
+// The main window: its controls made from the window's table, and the flow's window interface
+// on them.
 #pragma once
 
 #include "boxes.hpp"
@@ -19,10 +20,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Where a window goes, given its frame and the screen's free area: at its designed position
-// (that of its frame) when all of it fits; otherwise moved as little as needed and, only if it
-// is still too big, shrunk. Returns the frame's position and the size inside the frame.
-QRect PlaceWindow(const QRect &designed, const QMargins &frame, const QRect &available);
+// The window's typeface, and what it becomes where it is not installed, as on Debian.
+inline constexpr char kWindowTypeface[] = "Comic Sans MS";
+inline constexpr char kStandInTypeface[] = "Comic Neue";
 
 // The widget that shows each kind of control.
 template <quiborant::Kind kind>
@@ -57,19 +57,8 @@ public:
     QUIBORANT_CONTROLS(QUIBORANT_MEMBER)
 #undef QUIBORANT_MEMBER
 
-    // Handlers, one per event.
-    void FormCreate();
-    void Button1Click();
-    void Button2Click();
-    void validClick();
-    void moreClick();
-    void nomoreClick();
-    void Button3Click();
-    void Button4Click();
-
 private:
     void CreateControls();
-    void PlaceOnScreen();
     void BindEvents();
     QWidget *Widget(quiborant::Control control) const;
     void Activate(quiborant::Control control);
@@ -92,7 +81,6 @@ private:
     std::array<QWidget *, quiborant::kControlCount> m_controls{};
     std::optional<MessageBoxes> m_messageBoxes;
     Dialogs *m_dialogs = nullptr;
-    std::unique_ptr<quiborant::RandomSource> m_random; // until FormCreate hands it to the flow
     std::optional<quiborant::Flow> m_flow;
     QWidget *m_announcement = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "accessible.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "testmain.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessible)
+QUIBORANT_TEST_MAIN(TestAccessible)
 #include "tst_accessible.moc"

@@ -4,6 +4,7 @@
 #include "drive.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "testmain.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -265,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSpoken)
+QUIBORANT_TEST_MAIN(TestSpoken)
 #include "tst_spoken.moc"
