@@ -86,8 +86,8 @@ struct ControlEntry
     std::optional<Control> enterTo{}; // the field Enter moves to, or the button it presses
     bool digits = false;              // a touch screen offers the digit keypad
     // Where the page's layout for fingers puts a control of the window (not of a group): its
-    // rows, from the first to before the last, and its column (0: the whole width).
-    int touchRow = 0, touchRowEnd = 0, touchColumn = 0;
+    // first row, how many rows it spans, and its column (0: the whole width).
+    int touchRow = 0, touchRows = 1, touchColumn = 0;
     // What a field's description says Enter does when Enter leads here ("passe au diviseur",
     // "calcule le quotient"): a field's description is made from where its Enter goes.
     std::string_view enterWords{};
@@ -146,7 +146,7 @@ struct ControlEntry
     {
         ControlEntry copy = *this;
         copy.touchRow = row;
-        copy.touchRowEnd = row + rows;
+        copy.touchRows = rows;
         copy.touchColumn = column;
         return copy;
     }

@@ -24,16 +24,26 @@ class QRadioButton;
 inline constexpr char kWindowTypeface[] = "Comic Sans MS";
 inline constexpr char kStandInTypeface[] = "Comic Neue";
 
-// The widget that shows each kind of control.
+// The widget that shows each kind of control: a caption or a drawn term is a label.
 template <quiborant::Kind kind>
-using WidgetOf = std::conditional_t<
-    kind == quiborant::Kind::Field, QLineEdit,
-    std::conditional_t<
-        kind == quiborant::Kind::Result, ResultField,
-        std::conditional_t<kind == quiborant::Kind::Button, QPushButton,
-                           std::conditional_t<kind == quiborant::Kind::Group, QGroupBox,
-                                              std::conditional_t<kind == quiborant::Kind::Radio,
-                                                                 QRadioButton, QLabel>>>>>;
+constexpr auto KindWidget()
+{
+    using quiborant::Kind;
+    if constexpr (kind == Kind::Field)
+        return std::type_identity<QLineEdit>{};
+    else if constexpr (kind == Kind::Result)
+        return std::type_identity<ResultField>{};
+    else if constexpr (kind == Kind::Button)
+        return std::type_identity<QPushButton>{};
+    else if constexpr (kind == Kind::Group)
+        return std::type_identity<QGroupBox>{};
+    else if constexpr (kind == Kind::Radio)
+        return std::type_identity<QRadioButton>{};
+    else
+        return std::type_identity<QLabel>{};
+}
+template <quiborant::Kind kind>
+using WidgetOf = typename decltype(KindWidget<kind>())::type;
 
 // The window's handlers are the flow's: the window only says how its controls are read, changed
 // and focused, how a box shows and how a screen reader is told.

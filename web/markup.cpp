@@ -327,8 +327,8 @@ std::string TouchPlaces(std::span<const ControlEntry> table)
                                          ? "#Fm > .radio:has(#" + std::string(entry.name) + ")"
                                          : "#" + std::string(entry.name);
         places += "  " + selector + " { grid-row: " + std::to_string(entry.touchRow);
-        if (entry.touchRowEnd > entry.touchRow + 1)
-            places += " / " + std::to_string(entry.touchRowEnd);
+        if (entry.touchRows > 1)
+            places += " / " + std::to_string(entry.touchRow + entry.touchRows);
         places += ";";
         if (entry.touchColumn > 0)
             places += " grid-column: " + std::to_string(entry.touchColumn) + ";";

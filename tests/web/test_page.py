@@ -1164,19 +1164,26 @@ class CannotRun(PageTest):
             self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
                                          {"identifier": added["identifier"]})
 
-    def assert_cannot_run(self, sentence):
-        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
-            lambda b: b.execute_script("return document.readyState") == "complete")
-        shown = [e for e in self.browser.find_elements(By.CSS_SELECTOR, "[role=alert]")
-                 if e.is_displayed()]
-        self.assertEqual([e.text for e in shown], [sentence])
-        self.assertFalse(self.page.element("Fm").is_displayed())
-        # Out of what a screen reader is offered: no control of the window is left, and the
-        # sentence is an alert.
+    def alerts_shown(self):
+        return [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, "[role=alert]")
+                if e.is_displayed()]
+
+    def names_by_role(self):
+        """What a screen reader is offered: each role's names."""
         roles = {}
         for node in self.page.ax_nodes():
             roles.setdefault(node.get("role", {}).get("value"), []).append(
                 node.get("name", {}).get("value", ""))
+        return roles
+
+    def assert_cannot_run(self, sentence):
+        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
+            lambda b: b.execute_script("return document.readyState") == "complete")
+        self.assertEqual(self.alerts_shown(), [sentence])
+        self.assertFalse(self.page.element("Fm").is_displayed())
+        # Out of what a screen reader is offered: no control of the window is left, and the
+        # sentence is an alert.
+        roles = self.names_by_role()
         for role in ("button", "textbox", "radio", "group", "main", "image"):
             self.assertNotIn(role, roles)
         self.assertEqual(len(roles.get("alert", [])), 1)
@@ -1199,19 +1206,14 @@ class CannotRun(PageTest):
                 self.page.js(source)
                 WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
                     lambda b: self.page.js("return document.documentElement.dataset.stopped"))
-                shown = [e for e in self.browser.find_elements(By.CSS_SELECTOR, "[role=alert]")
-                         if e.is_displayed()]
-                self.assertEqual([e.text for e in shown], [self.STOPPED])
+                self.assertEqual(self.alerts_shown(), [self.STOPPED])
                 self.assertFalse(self.page.element("Fm").is_displayed())
                 # Said once: no box came on the error road, and it came back to the page.
                 self.assertEqual(self.page.js("return document.querySelectorAll('dialog').length"),
                                  0)
                 # What a screen reader is offered: the sentence, and the one button that starts
                 # again, which has the focus.
-                roles = {}
-                for node in self.page.ax_nodes():
-                    roles.setdefault(node.get("role", {}).get("value"), []).append(
-                        node.get("name", {}).get("value", ""))
+                roles = self.names_by_role()
                 for role in ("textbox", "radio", "group", "main", "dialog", "alertdialog"):
                     self.assertNotIn(role, roles)
                 self.assertEqual(roles.get("button"), ["Recharger la page"])
