@@ -11,7 +11,7 @@ var Module = {
     // A browser that lacks what the page needs already says so (page.html): nothing starts.
     if (quiborantLacks.length)
       return {};
-    const base64 = document.getElementById("quiborant-wasm").textContent;
+    const base64 = document.getElementById("quiborant-wasm").firstChild.data;
     let bytes;
     if (Uint8Array.fromBase64) {
       bytes = Uint8Array.fromBase64(base64);
