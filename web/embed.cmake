@@ -1,6 +1,6 @@
 # Writes the page whole: its frame with its style, its markup written from the window's table,
-# its scripts, the web font, the icon and the WebAssembly module as base64, and the module's
-# script, so the page needs no other file.
+# its scripts, the web font, the icon and the WebAssembly module as base64 (in a comment, which
+# base64's letters cannot end), and the module's script, so the page needs no other file.
 #   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DINPUT_SCRIPT=input.js -DWINDOW_SCRIPT=window.js
 #         -DSTART_SCRIPT=start.js
 #         -DNODE=node -DMARKUP=quiborant-markup.js -DFONT=font.woff2 -DICON=icon.png
