@@ -92,69 +92,43 @@ struct ControlEntry
     // "calcule le quotient"): a field's description is made from where its Enter goes.
     std::string_view enterWords{};
 
-    constexpr ControlEntry Named(std::string_view to) const
+    // The row with one more of its fields given (the builders below).
+    template <typename Field, typename Value>
+    constexpr ControlEntry With(Field ControlEntry::*field, Value value) const
     {
         ControlEntry copy = *this;
-        copy.accessibleName = to;
+        copy.*field = value;
         return copy;
+    }
+    constexpr ControlEntry Named(std::string_view to) const
+    {
+        return With(&ControlEntry::accessibleName, to);
     }
     constexpr ControlEntry Described(std::string_view to) const
     {
-        ControlEntry copy = *this;
-        copy.description = to;
-        return copy;
+        return With(&ControlEntry::description, to);
     }
-    constexpr ControlEntry Tab(int place) const
-    {
-        ControlEntry copy = *this;
-        copy.tab = place;
-        return copy;
-    }
-    constexpr ControlEntry Hidden() const
-    {
-        ControlEntry copy = *this;
-        copy.shown = false;
-        return copy;
-    }
-    constexpr ControlEntry In(Control frame) const
-    {
-        ControlEntry copy = *this;
-        copy.group = frame;
-        return copy;
-    }
+    constexpr ControlEntry Tab(int place) const { return With(&ControlEntry::tab, place); }
+    constexpr ControlEntry Hidden() const { return With(&ControlEntry::shown, false); }
+    constexpr ControlEntry In(Control frame) const { return With(&ControlEntry::group, frame); }
     constexpr ControlEntry EnterMoves(Control to) const
     {
-        ControlEntry copy = *this;
-        copy.enter = OnEnter::Focus;
-        copy.enterTo = to;
-        return copy;
+        return With(&ControlEntry::enter, OnEnter::Focus).With(&ControlEntry::enterTo, to);
     }
     constexpr ControlEntry EnterPresses(Control button) const
     {
-        ControlEntry copy = *this;
-        copy.enter = OnEnter::Press;
-        copy.enterTo = button;
-        return copy;
+        return With(&ControlEntry::enter, OnEnter::Press).With(&ControlEntry::enterTo, button);
     }
-    constexpr ControlEntry Digits() const
-    {
-        ControlEntry copy = *this;
-        copy.digits = true;
-        return copy;
-    }
+    constexpr ControlEntry Digits() const { return With(&ControlEntry::digits, true); }
     constexpr ControlEntry Touch(int row, int column = 0, int rows = 1) const
     {
-        ControlEntry copy = *this;
-        copy.touchRow = row;
-        copy.touchRows = rows;
-        copy.touchColumn = column;
-        return copy;
+        return With(&ControlEntry::touchRow, row)
+            .With(&ControlEntry::touchRows, rows)
+            .With(&ControlEntry::touchColumn, column);
     }
     constexpr ControlEntry ReachedBy(std::string_view words) const
     {
-        ControlEntry copy = *this;
-        copy.enterWords = words;
-        return copy;
+        return With(&ControlEntry::enterWords, words);
     }
 };
 
