@@ -2,9 +2,11 @@
 #include "startup.hpp"
 
 #include "accessibility.hpp"
+#include "focusring.hpp"
 #include "jouer.hpp"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
@@ -95,6 +97,9 @@ void PrepareApplication()
     QFont::insertSubstitution(QString::fromLatin1(kWindowTypeface),
                               QString::fromLatin1(kStandInTypeface));
     QAccessible::installFactory(FormAccessible);
+    // Around the style Qt chose, the platform's or the one the user named (-style,
+    // QT_STYLE_OVERRIDE).
+    QApplication::setStyle(new FocusRingStyle(QApplication::style()));
 }
 
 bool LoadFrenchQtTexts(QCoreApplication &application)

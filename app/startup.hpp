@@ -11,8 +11,8 @@ void ReleaseStartMessages();
 
 // Right after the application object is made, in the program and in every test of the window,
 // what every window of the program relies on, once for the whole process: the window's
-// typeface stands in where it is not installed, and a screen reader reads the window as a
-// window and the announcements as notifications.
+// typeface stands in where it is not installed, a screen reader reads the window as a window
+// and the announcements as notifications, and a focused push button is ringed.
 void PrepareApplication();
 
 // The texts Qt itself shows (a field's context menu, its shortcuts...) in French, whatever the

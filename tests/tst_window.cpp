@@ -2,6 +2,7 @@
 #include "drive.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
+#include "palettes.hpp"
 #include "placement.hpp"
 #include "stages.hpp"
 #include "testmain.hpp"
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,13 +21,17 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
@@ -162,6 +168,10 @@ private slots:
     void enterSelectsTheNextFieldsText();
     void fieldsTakeAsMuchAsThePage();
     void tabOrder();
+    void focusedButtonStandsOut_data();
+    void focusedButtonStandsOut();
+    void windowFollowsThePalette_data();
+    void windowFollowsThePalette();
     void quitEndsTheProgram_data();
     void quitEndsTheProgram();
 };
@@ -1002,6 +1012,299 @@ void TestWindow::tabOrder()
                                  "Button2", "Button1"}));
     QVERIFY(learner.Find<QLineEdit>("Edit11")->isReadOnly());
     QVERIFY(learner.Find<QLineEdit>("Edit14")->isReadOnly());
+}
+
+namespace {
+
+// WCAG 2's relative luminance and contrast ratio.
+double Luminance(QRgb pixel)
+{
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel))
+           + 0.0722 * linear(qBlue(pixel));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double first = Luminance(a), second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QImage Grab(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The application's palette, as a platform theme sets it, for as long as this lives.
+class ApplicationPalette
+{
+public:
+    explicit ApplicationPalette(const QPalette &palette) : m_saved(QApplication::palette())
+    {
+        Set(palette);
+    }
+    ~ApplicationPalette() { Set(m_saved); }
+    ApplicationPalette(const ApplicationPalette &) = delete;
+    ApplicationPalette &operator=(const ApplicationPalette &) = delete;
+
+private:
+    // Windows take a new palette from an event Qt posts them.
+    static void Set(const QPalette &palette)
+    {
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
+    }
+
+    QPalette m_saved;
+};
+
+// Qt's light palette, and the themes' palettes.
+QList<std::pair<const char *, QPalette>> Palettes()
+{
+    return {{"default", QApplication::palette()},
+            {"dark", DarkPalette()},
+            {"high contrast", HighContrastPalette()}};
+}
+
+// The thinnest a focus indicator is on any side of a control, in pixels that changed 3:1 or
+// more between the two pictures, the corners' rounding aside; and the most any pixel changed.
+struct Indicator
+{
+    int thinnest = 0;
+    double most = 1;
+};
+
+Indicator IndicatorBetween(const QImage &unfocused, const QImage &focused)
+{
+    const int width = focused.width(), height = focused.height();
+    const int corner = qRound(4 * focused.devicePixelRatio());
+    const auto changed = [&](int x, int y) {
+        return Contrast(unfocused.pixel(x, y), focused.pixel(x, y)) >= 3;
+    };
+    Indicator indicator;
+    indicator.thinnest = std::max(width, height);
+    for (int x = corner; x < width - corner; ++x) {
+        int top = 0, bottom = 0;
+        for (int y = 0; y < height; ++y)
+            (y < height / 2 ? top : bottom) += changed(x, y);
+        indicator.thinnest = std::min({indicator.thinnest, top, bottom});
+    }
+    for (int y = corner; y < height - corner; ++y) {
+        int left = 0, right = 0;
+        for (int x = 0; x < width; ++x)
+            (x < width / 2 ? left : right) += changed(x, y);
+        indicator.thinnest = std::min({indicator.thinnest, left, right});
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            indicator.most =
+                std::max(indicator.most, Contrast(unfocused.pixel(x, y), focused.pixel(x, y)));
+    return indicator;
+}
+
+// How far a pixel lies from the paper towards the ink, 0 to 1, as a line's or a glyph's edge is
+// blended; -1 when it is no blend of the two.
+double Inked(QRgb pixel, const QColor &paper, const QColor &ink)
+{
+    const QColor colour(pixel);
+    const double red = ink.redF() - paper.redF(), green = ink.greenF() - paper.greenF(),
+                 blue = ink.blueF() - paper.blueF();
+    const double along = std::clamp(((colour.redF() - paper.redF()) * red
+                                     + (colour.greenF() - paper.greenF()) * green
+                                     + (colour.blueF() - paper.blueF()) * blue)
+                                        / (red * red + green * green + blue * blue),
+                                    0.0, 1.0);
+    const double away = std::hypot(colour.redF() - (paper.redF() + along * red),
+                                   colour.greenF() - (paper.greenF() + along * green),
+                                   colour.blueF() - (paper.blueF() + along * blue));
+    return away <= 0.04 ? along : -1;
+}
+
+// Every pixel of the area drawn in the ink on the paper, some of them more ink than paper;
+// otherwise the first pixel that is not, or that none is.
+QString DrawnIn(const QImage &image, const QRegion &area, const QColor &ink, const QColor &paper)
+{
+    double most = 0;
+    for (const QRect &rect : area) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const double inked = Inked(image.pixel(x, y), paper, ink);
+                if (inked < 0)
+                    return QStringLiteral("%1 at %2,%3, not %4 on %5")
+                        .arg(QColor(image.pixel(x, y)).name())
+                        .arg(x)
+                        .arg(y)
+                        .arg(ink.name(), paper.name());
+                most = std::max(most, inked);
+            }
+        }
+    }
+    return most >= 0.5 ? QString() : QStringLiteral("nothing drawn in %1").arg(ink.name());
+}
+
+// The first pixel that the light palette drew nearly as light as its backgrounds (not a glyph's
+// edge) and that is not dark, or none.
+QString LightLeft(const QImage &light, const QImage &themed)
+{
+    for (int y = 0; y < light.height(); ++y)
+        for (int x = 0; x < light.width(); ++x)
+            if (Luminance(light.pixel(x, y)) >= 0.7 && Luminance(themed.pixel(x, y)) >= 0.25)
+                return QStringLiteral("%1 at %2,%3 where the light palette drew %4")
+                    .arg(QColor(themed.pixel(x, y)).name())
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(light.pixel(x, y)).name());
+    return {};
+}
+
+} // namespace
+
+// A focused button is ringed as plainly as a focused field is framed, under any palette: on
+// every side, two pixels or more change 3:1 or more from the button without the focus, whether
+// the learner tabbed there, the flow put the focus there, or a box opened with it.
+void TestWindow::focusedButtonStandsOut_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("focusedBy");
+    // A highlight close to a light button's colour: the ring is a darker one.
+    QPalette pale = QApplication::palette();
+    pale.setColor(QPalette::Highlight, QColor(0x9f, 0xc9, 0xee));
+    auto palettes = Palettes();
+    palettes.append({"pale highlight", pale});
+    const QStringList exercise{"Button1"};
+    const QStringList ended{"Button1", "Edit1 10", "Edit2 21", "valid", "nomore"};
+    for (const auto &[name, palette] : std::as_const(palettes)) {
+        const auto row = [&, name = name, palette = palette](const char *what,
+                                                             const QStringList &actions,
+                                                             const char *button, const char *by) {
+            QTest::addRow("%s: %s", name, what) << palette << actions << button << by;
+        };
+        row("Nouveau calcul, by Tab", {}, "Button1", "Tab");
+        row("Quitter, by Tab", {}, "Button2", "Tab");
+        row("Valider, by Tab", exercise, "valid", "Tab");
+        row("Exécuter, by Tab", {}, "Button3", "Tab");
+        row("Exécuter of the division, by Tab", {}, "Button4", "Tab");
+        row("Nouveau calcul, where an ended exercise puts the focus", ended, "Button1", "flow");
+        row("OK of a box", exercise, "OK", "box");
+    }
+}
+
+void TestWindow::focusedButtonStandsOut()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, button);
+    QFETCH(QString, focusedBy);
+    Learner learner;
+    for (const QString &action : actions)
+        learner.Play(action);
+    learner.dialogs.Take();
+    const ApplicationPalette theme(palette);
+    QImage unfocused, focused;
+    if (focusedBy == "box") {
+        const std::unique_ptr<QMessageBox> box = MakeBox(
+            learner.form.get(), QStringLiteral("quiborant"), BoxKind::Message, "Bonne réponse !");
+        box->show();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        QTRY_VERIFY(ok->hasFocus());
+        focused = Grab(ok);
+        ok->clearFocus();
+        unfocused = Grab(ok);
+    } else if (focusedBy == "flow") {
+        QCOMPARE(learner.Focused(), button);
+        focused = Grab(learner.Find(button));
+        learner.form->Edit9->setFocus();
+        unfocused = Grab(learner.Find(button));
+    } else {
+        QWidget *control = learner.Find(button);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(!control->hasFocus());
+        unfocused = Grab(control);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(learner.Focused(), button);
+        focused = Grab(control);
+    }
+    const Indicator indicator = IndicatorBetween(unfocused, focused);
+    QVERIFY2(indicator.thinnest >= qRound(2 * focused.devicePixelRatio()),
+             qPrintable(QStringLiteral("%1 px changed 3:1 on the thinnest side; the most changed "
+                                       "pixel %2:1")
+                            .arg(indicator.thinnest)
+                            .arg(indicator.most, 0, 'f', 2)));
+}
+
+// Under a dark or a high-contrast palette from the platform, the window and its boxes are drawn
+// in the palette's colours: the fraction bars and the box's text in the window's text colour on
+// its background, the typed digits in the fields' text colour on their base, and nothing left
+// light where the light palette drew light.
+void TestWindow::windowFollowsThePalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("dark");
+    for (const auto &[name, palette] : Palettes())
+        QTest::newRow(name) << palette << (name != QLatin1String("default"));
+}
+
+void TestWindow::windowFollowsThePalette()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, dark);
+    Learner learner;
+    for (const char *action :
+         {"Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 10", "Edit4 21"})
+        learner.Play(action);
+    learner.dialogs.Take();
+    TFm *form = learner.form.get();
+    const QImage lightWindow = Grab(form);
+    QImage window;
+    {
+        const ApplicationPalette theme(palette);
+        window = Grab(form);
+    }
+    for (const char *bar : {"Label1", "Label2", "Label3", "Label5"}) {
+        // Where a field lies over the bar's label, the field shows.
+        QRegion area(learner.Find(bar)->geometry());
+        for (const char *field : {"Edit1", "Edit2", "Edit3", "Edit4"})
+            area -= learner.Find(field)->geometry();
+        const QString wrong = DrawnIn(window, area, palette.color(QPalette::WindowText),
+                                      palette.color(QPalette::Window));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString::fromLatin1(bar) + ": " + wrong));
+    }
+    for (const char *field : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+        const QRect inside = learner.Find(field)->geometry().adjusted(3, 3, -3, -3);
+        const QString wrong =
+            DrawnIn(window, inside, palette.color(QPalette::Text), palette.color(QPalette::Base));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString::fromLatin1(field) + ": " + wrong));
+    }
+    if (dark) {
+        const QString left = LightLeft(lightWindow, window);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
+    const std::unique_ptr<QMessageBox> box =
+        MakeBox(form, QStringLiteral("quiborant"), BoxKind::Message, "Bonne réponse !");
+    box->show();
+    QVERIFY(QTest::qWaitForWindowActive(box.get()));
+    const QImage lightBox = Grab(box.get());
+    QImage shownBox;
+    {
+        const ApplicationPalette theme(palette);
+        shownBox = Grab(box.get());
+    }
+    const QWidget *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QString wrong = DrawnIn(shownBox, text->geometry(), palette.color(QPalette::WindowText),
+                                  palette.color(QPalette::Window));
+    QVERIFY2(wrong.isEmpty(), qPrintable("the box's text: " + wrong));
+    if (dark) {
+        const QString left = LightLeft(lightBox, shownBox);
+        QVERIFY2(left.isEmpty(), qPrintable("the box: " + left));
+    }
 }
 
 void TestWindow::quitEndsTheProgram_data()

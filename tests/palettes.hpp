@@ -1,0 +1,42 @@
+// Palettes a platform theme gives the program besides Qt's light one: a dark desktop's and a
+// high-contrast one, every role the window and its boxes draw with set as a theme sets it.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+struct ThemeColours
+{
+    QColor window, windowText, base, text, button, buttonText, highlight, highlightedText;
+};
+
+// The shades of the buttons' bevels follow from the button's colour, as Qt makes them.
+inline QPalette PaletteOf(const ThemeColours &colours)
+{
+    QPalette palette(colours.button, colours.window);
+    palette.setColor(QPalette::WindowText, colours.windowText);
+    palette.setColor(QPalette::Base, colours.base);
+    palette.setColor(QPalette::AlternateBase, colours.base);
+    palette.setColor(QPalette::Text, colours.text);
+    palette.setColor(QPalette::PlaceholderText, colours.text);
+    palette.setColor(QPalette::ButtonText, colours.buttonText);
+    palette.setColor(QPalette::Highlight, colours.highlight);
+    palette.setColor(QPalette::HighlightedText, colours.highlightedText);
+    palette.setColor(QPalette::ToolTipBase, colours.base);
+    palette.setColor(QPalette::ToolTipText, colours.text);
+    return palette;
+}
+
+// KDE's Breeze Dark colours.
+inline QPalette DarkPalette()
+{
+    return PaletteOf(
+        {"#31363b", "#eff0f1", "#232629", "#eff0f1", "#31363b", "#eff0f1", "#3daee9", "#eff0f1"});
+}
+
+// White on black, the focus and the selection in yellow.
+inline QPalette HighContrastPalette()
+{
+    return PaletteOf(
+        {"#000000", "#ffffff", "#000000", "#ffffff", "#000000", "#ffffff", "#ffff00", "#000000"});
+}
