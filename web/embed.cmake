@@ -1,7 +1,8 @@
 # Writes the page whole: its frame with its style, its markup written from the window's table,
 # its scripts, the web font, the icon and the WebAssembly module as base64 (in a comment, which
 # base64's letters cannot end), and the module's script, so the page needs no other file.
-#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DINPUT_SCRIPT=input.js -DWINDOW_SCRIPT=window.js
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DLAYOUT_SCRIPT=layout.js -DINPUT_SCRIPT=input.js
+#         -DWINDOW_SCRIPT=window.js
 #         -DSTART_SCRIPT=start.js
 #         -DNODE=node -DMARKUP=quiborant-markup.js -DFONT=font.woff2 -DICON=icon.png
 #         -DWASM=module.wasm -DSCRIPT=module.js -DOUTPUT=page.html -P embed.cmake
@@ -40,15 +41,16 @@ function(inline placeholder file closing)
   set(fill_${placeholder} "${text}" PARENT_SCOPE)
 endfunction()
 inline(STYLE ${STYLE} "</style")
-# The style's layout for fingers starts where the window's width no longer fits: its media query
-# comes from the window's table, once, where the style names it.
-string(FIND "${fill_STYLE}" "@TOUCH_OR_NARROW@" at)
-string(REPLACE "@TOUCH_OR_NARROW@" "${touch_or_narrow}" replaced "${fill_STYLE}")
+inline(LAYOUT_SCRIPT ${LAYOUT_SCRIPT} "</script")
+# The flowing layout's media query comes from the window's table, once, where the layout's
+# script names it.
+string(FIND "${fill_LAYOUT_SCRIPT}" "@TOUCH_OR_NARROW@" at)
+string(REPLACE "@TOUCH_OR_NARROW@" "${touch_or_narrow}" replaced "${fill_LAYOUT_SCRIPT}")
 string(FIND "${replaced}" "@TOUCH_OR_NARROW@" left)
 if(at EQUAL -1 OR NOT left EQUAL -1 OR touch_or_narrow STREQUAL "")
-  message(FATAL_ERROR "${STYLE} must name @TOUCH_OR_NARROW@, the layout for fingers' media query")
+  message(FATAL_ERROR "${LAYOUT_SCRIPT} must name @TOUCH_OR_NARROW@, the flowing layout's media query once")
 endif()
-set(fill_STYLE "${replaced}")
+set(fill_LAYOUT_SCRIPT "${replaced}")
 inline(INPUT_SCRIPT ${INPUT_SCRIPT} "</script")
 inline(WINDOW_SCRIPT ${WINDOW_SCRIPT} "</script")
 inline(START_SCRIPT ${START_SCRIPT} "</script")
@@ -64,7 +66,7 @@ endforeach()
 # Each placeholder once in the frame, and none that nothing fills; each filled in one pass, so
 # that nothing is looked for in what fills another.
 set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES STYLE TOUCH_PLACES
-                 INPUT_SCRIPT WINDOW_SCRIPT START_SCRIPT)
+                 LAYOUT_SCRIPT INPUT_SCRIPT WINDOW_SCRIPT START_SCRIPT)
 file(READ ${TEMPLATE} rest)
 string(REGEX MATCHALL "@[A-Z0-9_]+@" found "${rest}")
 foreach(placeholder IN LISTS placeholders)

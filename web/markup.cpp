@@ -42,6 +42,20 @@ std::string Px(int value)
     return std::to_string(value) + "px";
 }
 
+// A text size of the window's, in pixels at the browser's default text size of 16, as rem: the
+// learner's own default size scales it. A sixteenth is exact in four decimals.
+std::string Rem(int pixels)
+{
+    std::string text = std::to_string(pixels / 16);
+    if (const int rest = pixels % 16) {
+        std::string decimals = std::to_string(rest * 625);
+        decimals.insert(0, 4 - decimals.size(), '0');
+        decimals.erase(decimals.find_last_not_of('0') + 1);
+        text += "." + decimals;
+    }
+    return text + "rem";
+}
+
 // A control's place in its window or group, and its width where the style sheet has none.
 std::string Place(const ControlEntry &entry, bool width)
 {
@@ -298,9 +312,9 @@ std::string Markup(std::span<const ControlEntry> table, std::span<const Control>
 std::string Sizes()
 {
     return ":root { --window-width: " + Px(kWindowWidth) + "; --window-height: " + Px(kWindowHeight)
-           + "; --window-pixels: " + Px(kWindowPixels) + "; --field-pixels: " + Px(kFieldPixels)
-           + "; --smallest-result-pixels: " + Px(kSmallestResultPixels) + "; --intro-pixels: "
-           + Px(controls::kIntroPixels) + "; --sign-pixels: " + Px(controls::kSignPixels)
+           + "; --window-text: " + Rem(kWindowPixels) + "; --field-text: " + Rem(kFieldPixels)
+           + "; --smallest-result-text: " + Rem(kSmallestResultPixels) + "; --intro-text: "
+           + Rem(controls::kIntroPixels) + "; --sign-text: " + Rem(controls::kSignPixels)
            + "; }\n"
            // Each kind's size, before the style that changes it for fingers.
            + ".number { width: " + Px(kNumberWidth) + "; height: " + Px(kNumberHeight) + "; }\n"
@@ -318,7 +332,7 @@ std::string TouchOrNarrow()
 
 std::string TouchPlaces(std::span<const ControlEntry> table)
 {
-    std::string places = "@media " + TouchOrNarrow() + " {\n";
+    std::string places;
     for (const ControlEntry &entry : table) {
         if (entry.touchRow <= 0)
             continue;
@@ -326,7 +340,8 @@ std::string TouchPlaces(std::span<const ControlEntry> table)
         const std::string selector = entry.kind == Kind::Radio
                                          ? "#Fm > .radio:has(#" + std::string(entry.name) + ")"
                                          : "#" + std::string(entry.name);
-        places += "  " + selector + " { grid-row: " + std::to_string(entry.touchRow);
+        places += std::string(kFlowing) + " " + selector
+                  + " { grid-row: " + std::to_string(entry.touchRow);
         if (entry.touchRows > 1)
             places += " / " + std::to_string(entry.touchRow + entry.touchRows);
         places += ";";
@@ -334,7 +349,7 @@ std::string TouchPlaces(std::span<const ControlEntry> table)
             places += " grid-column: " + std::to_string(entry.touchColumn) + ";";
         places += " }\n";
     }
-    return places + "}\n";
+    return places;
 }
 
 } // namespace quiborant::page

@@ -17,15 +17,19 @@ std::string EscapeHtml(std::string_view text);
 // twice in it, a caption of a size the page has no class for, a group in a group...).
 std::string Markup(std::span<const ControlEntry> table, std::span<const Control> order);
 
-// The window's sizes as CSS custom properties on the root, for the page's style to use, and each
-// kind's size as a rule the style may change.
+// The window's sizes as CSS custom properties on the root, for the page's style to use, its text
+// sizes in rem, and each kind's size as a rule the style may change.
 std::string Sizes();
 
-// The media query of the layout for fingers: a coarse pointer, or a window narrower than the
-// desktop's.
+// The media query for which the page takes its flowing layout: a coarse pointer, or a window
+// narrower than the desktop's.
 std::string TouchOrNarrow();
 
-// Where the layout for fingers puts each control of the window, in its grid's rows and columns:
+// The selector the flowing layout's rules are under, which adds nothing to their weight: the
+// root, once the page has taken that layout (layout.js).
+inline constexpr std::string_view kFlowing = ":where(.flowing)";
+
+// Where the flowing layout puts each control of the window, in its grid's rows and columns:
 // rules that come after the page's style.
 std::string TouchPlaces(std::span<const ControlEntry> table);
 

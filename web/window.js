@@ -7,12 +7,16 @@ var quiborantPage = (() => {
   const shown = (name) => element(name).type === "radio" ? element(name).parentElement : element(name);
 
   // A result too long for its field is drawn smaller, down to the field's smallest size (10
-  // pixels on the desktop's layout; none smaller than the text on the layout for fingers); past
-  // that its start shows with an ellipsis, and the whole of it is in the tooltip and the field's
+  // pixels on the desktop's layout; none smaller than the text on the flowing layout); past that
+  // its start shows with an ellipsis, and the whole of it is in the tooltip and the field's
   // value. The text is measured on a canvas in the field's font, so that a click never waits for
-  // the page's layout; each field's room is read once, and again when the layout changes.
+  // the page's layout; each field's room is read once, and again when the layout changes. Where
+  // the learner's own text is larger or spaced wider (the root's class "larger-text"), which a canvas does
+  // not know, it is measured as the page draws it.
+  const root = document.documentElement;
   const results = [...document.querySelectorAll("input.result")];
   let measure = null;
+  let ruler = null;
   const fitting = new Map();
   // A result the learner scrolled along starts again from its first character.
   const scrolled = new Set();
@@ -21,6 +25,9 @@ var quiborantPage = (() => {
       if (field.scrollLeft !== 0)
         scrolled.add(field);
     });
+  // A size of the style's in pixels: its text sizes are in rem.
+  const pixels = (size) => size.trim().endsWith("rem")
+    ? parseFloat(size) * parseFloat(getComputedStyle(root).fontSize) : parseFloat(size);
   function prepareMeasure() {
     if (fitting.size)
       return;
@@ -30,19 +37,31 @@ var quiborantPage = (() => {
       fitting.set(field, {
         font: style.fontFamily,
         room: field.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
-        largest: parseFloat(style.getPropertyValue("--fit-largest")),
-        smallest: parseFloat(style.getPropertyValue("--fit-smallest")),
+        largest: pixels(style.getPropertyValue("--fit-largest")),
+        smallest: pixels(style.getPropertyValue("--fit-smallest")),
       });
     }
+  }
+  function drawnWidth(text, size, font) {
+    if (!root.classList.contains("larger-text")) {
+      measure.font = `${size}px ${font}`;
+      return measure.measureText(text).width;
+    }
+    if (!ruler) {
+      ruler = document.createElement("span");
+      ruler.className = "text-probe";
+      ruler.setAttribute("aria-hidden", "true");
+      document.body.append(ruler);
+    }
+    ruler.style.font = `${size}px ${font}`;
+    ruler.textContent = text;
+    return ruler.getBoundingClientRect().width;
   }
   function fit(field) {
     prepareMeasure();
     const { font, room, largest, smallest } = fitting.get(field);
     let size = largest;
-    const width = () => {
-      measure.font = `${size}px ${font}`;
-      return Math.ceil(measure.measureText(field.value).width);
-    };
+    const width = () => Math.ceil(drawnWidth(field.value, size, font));
     while (size > smallest && width() > room)
       size -= 1;
     const cut = width() > room;
@@ -52,15 +71,17 @@ var quiborantPage = (() => {
     if (scrolled.delete(field))
       field.scrollLeft = 0;
   }
-  // A turned tablet, a zoom or a resized window may change the layout, and with it each
-  // field's room and sizes.
-  addEventListener("resize", () => {
+  // A turned tablet, a zoom, a resized window or the other layout may change each field's room
+  // and sizes.
+  function refit() {
     if (!fitting.size)
       return;
     fitting.clear();
     for (const field of results)
       fit(field);
-  });
+  }
+  addEventListener("resize", refit);
+  new MutationObserver(refit).observe(root, { attributeFilter: ["class"] });
 
   // A handler runs to its end at once. What it does to the window after showing a box waits, in
   // order, until the box is closed, as the handler itself waits on the desktop. It reads all it

@@ -3,7 +3,9 @@
 // WebKitGTK through Debian's WebKitWebDriver. Debian's browsers and driver only: nothing is
 // downloaded.
 import { spawn } from "node:child_process";
-import { openSync } from "node:fs";
+import { mkdirSync, mkdtempSync, openSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { createRequire } from "node:module";
 import { setTimeout as sleep } from "node:timers/promises";
 import puppeteer from "puppeteer-core";
@@ -41,34 +43,92 @@ export async function until(check, what = "a condition", seconds = 10) {
   }
 }
 
+// What a learner may have set in the browser, as each engine takes it: Firefox's preferences
+// ("use system colours" always, the default and minimum text sizes for Western text, the page's
+// colour scheme); Chromium's text sizes as its profile's preferences, and the media features it
+// emulates (a contrast theme, the dark, more contrast).
+const FIREFOX_SETTINGS = {
+  forcedColors: (on) => ({ "browser.display.document_color_use": on ? 2 : 0 }),
+  defaultSize: (pixels) => ({ "font.size.variable.x-western": pixels }),
+  minimumSize: (pixels) => ({ "font.minimum-size.x-western": pixels }),
+  colorScheme: (scheme) => ({ "layout.css.prefers-color-scheme.content-override": scheme === "dark" ? 0 : 1 }),
+};
+const CHROMIUM_FONT_SIZES = { defaultSize: "default_font_size", minimumSize: "minimum_font_size" };
+const CHROMIUM_MEDIA = {
+  forcedColors: (on) => ({ name: "forced-colors", value: on ? "active" : "none" }),
+  colorScheme: (scheme) => ({ name: "prefers-color-scheme", value: scheme }),
+  contrast: (contrast) => ({ name: "prefers-contrast", value: contrast }),
+};
+
+function unknownSettings(settings, known) {
+  const unknown = Object.keys(settings).filter((name) => !known.some((table) => name in table));
+  if (unknown.length)
+    throw new Error(`this engine cannot be given ${unknown.join(", ")}`);
+}
+
 // A tab driven by puppeteer-core: Chromium or Firefox.
 class PuppeteerTab {
-  static async start(engine, { language, width }) {
+  static async start(engine, { language, width, settings }) {
     const viewport = { width, height: 600 };
-    const browser = engine === "firefox"
-      ? await puppeteer.launch({
+    let profile = null;
+    let browser;
+    if (engine === "firefox") {
+      unknownSettings(settings, [FIREFOX_SETTINGS]);
+      const prefs = { "intl.accept_languages": language };
+      for (const [name, value] of Object.entries(settings))
+        Object.assign(prefs, FIREFOX_SETTINGS[name](value));
+      browser = await puppeteer.launch({
         browser: "firefox", executablePath: tool("QUIBORANT_FIREFOX", "/usr/bin/firefox-esr"),
-        headless: true, defaultViewport: viewport,
-        extraPrefsFirefox: { "intl.accept_languages": language },
-      })
-      : await puppeteer.launch({
+        headless: true, defaultViewport: viewport, extraPrefsFirefox: prefs,
+      });
+    } else {
+      unknownSettings(settings, [CHROMIUM_FONT_SIZES, CHROMIUM_MEDIA]);
+      const webprefs = {};
+      for (const [name, value] of Object.entries(settings))
+        if (CHROMIUM_FONT_SIZES[name])
+          webprefs[CHROMIUM_FONT_SIZES[name]] = value;
+      profile = mkdtempSync(join(tmpdir(), "quiborant-chromium-"));
+      mkdirSync(join(profile, "Default"));
+      writeFileSync(join(profile, "Default", "Preferences"), JSON.stringify({ webkit: { webprefs } }));
+      browser = await puppeteer.launch({
         browser: "chrome", executablePath: tool("QUIBORANT_CHROMIUM", "/usr/bin/chromium"),
-        headless: true, defaultViewport: viewport,
+        headless: true, defaultViewport: viewport, userDataDir: profile,
         args: [...CHROMIUM_FLAGS, `--lang=${language}`, `--accept-lang=${language}`, `--window-size=${width},600`],
       });
-    const tab = new PuppeteerTab(engine, browser);
+    }
+    const tab = new PuppeteerTab(engine, browser, profile);
     // A tab of its own: Firefox gives the tab it starts with no focus (document.hasFocus() is
     // false there, and Space presses no button).
     const first = await browser.pages();
     tab.page = await browser.newPage();
     for (const page of first)
       await page.close();
+    const media = Object.entries(settings).filter(([name]) => CHROMIUM_MEDIA[name]);
+    if (engine === "chromium" && media.length) {
+      // Kept by the tab across its pages.
+      const session = await tab.page.createCDPSession();
+      await session.send("Emulation.setEmulatedMedia", {
+        features: media.map(([name, value]) => CHROMIUM_MEDIA[name](value)),
+      });
+    }
     return tab;
   }
 
-  constructor(engine, browser) {
+  constructor(engine, browser, profile) {
     this.engine = engine;
     this.browser = browser;
+    this.profile = profile;
+  }
+
+  // The page's width, and a height of 600.
+  async resize(width) {
+    await this.page.setViewport({ width, height: 600 });
+  }
+
+  // A style sheet of the learner's own, over the page's: a user style sheet as the tools that
+  // test text spacing give it.
+  async addStyle(css) {
+    return this.page.addStyleTag({ content: css });
   }
 
   async open(url) {
@@ -130,6 +190,8 @@ class PuppeteerTab {
 
   async quit() {
     await this.browser.close();
+    if (this.profile)
+      rmSync(this.profile, { recursive: true, force: true });
   }
 }
 
@@ -290,9 +352,13 @@ async function startXvfb() {
   return { name: ":" + number, process: xvfb };
 }
 
-// A browser of that engine with one tab open; language is the one the browser gives pages.
-export function startTab(engine, { language = "fr", width = 800 } = {}) {
+// A browser of that engine with one tab open; language is the one the browser gives pages;
+// settings what the learner set in it (Chromium and Firefox: forcedColors, defaultSize,
+// minimumSize, colorScheme; Chromium: contrast).
+export function startTab(engine, { language = "fr", width = 800, settings = {} } = {}) {
   if (!ENGINES.includes(engine))
     throw new Error(`unknown engine "${engine}": one of ${ENGINES.join(", ")}`);
-  return (engine === "webkitgtk" ? WebDriverTab : PuppeteerTab).start(engine, { language, width });
+  if (engine === "webkitgtk" && Object.keys(settings).length)
+    throw new Error("WebKitGTK's tab takes no settings");
+  return (engine === "webkitgtk" ? WebDriverTab : PuppeteerTab).start(engine, { language, width, settings });
 }

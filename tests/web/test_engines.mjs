@@ -4,13 +4,15 @@
 //
 //     node test_engines.mjs ENGINE PATH/TO/quiborant.html PART...
 //
-// ENGINE is chromium, firefox or webkitgtk; PART is scripts, window, keyboard or language.
+// ENGINE is chromium, firefox or webkitgtk; PART is scripts, window, keyboard, language or (in
+// Chromium and Firefox) seen.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { ENGINES, ENTER, ESCAPE, TAB, startTab, until } from "./browsers.mjs";
+import { contrasts, layoutFaults } from "./seen.mjs";
 
 const [engine, pagePath, ...parts] = process.argv.slice(2);
 if (!ENGINES.includes(engine) || !pagePath || parts.length === 0) {
@@ -68,6 +70,10 @@ class Page {
     await this.tab.open("about:blank");
     await this.tab.open(url + draw);
     await this.waitReady();
+    if (this.style) {
+      this.styleSheet = await this.tab.addStyle(this.style);
+      await this.nextPaint();
+    }
     this.boxes = [];
   }
 
@@ -78,6 +84,12 @@ class Page {
 
   js(script, ...args) {
     return this.tab.js(script, ...args);
+  }
+
+  // Once the browser has drawn the page again: what the learner sees of a change of style, which
+  // the page answers as the page is drawn (its layout follows the text it draws).
+  nextPaint() {
+    return this.js(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
   }
 
   boxOpen() {
@@ -101,6 +113,7 @@ class Page {
       if (box.closed)
         return;
       this.boxes.push((box.error ? "error: " : "") + box.text.replace(/[\u2068\u2069]/g, ""));
+      await this.whileOpen?.();
       // The box closes, or the handler's next box takes its place (a new text node).
       await this.js(() => { window.quiborantSeenBox = document.getElementById("box-text").firstChild; });
       await this.tab.keys(closeWith);
@@ -160,11 +173,13 @@ class Page {
   }
 }
 
-// One browser for the whole suite, and the page opened afresh for each check.
-function suite(name, checks, { language = "fr", width = 800 } = {}) {
+// One browser for the whole suite, and the page opened afresh for each check; settings are what
+// the learner set in the browser, style a style sheet of their own.
+function suite(name, checks, { language = "fr", width = 800, settings = {}, style = "" } = {}) {
   describe(name, () => {
     const page = new Page(null);
-    before(async () => { page.tab = await startTab(engine, { language, width }); });
+    page.style = style;
+    before(async () => { page.tab = await startTab(engine, { language, width, settings }); });
     after(async () => { await page.tab?.quit(); });
     const check = (name, ...rest) => test(name, ...rest.slice(0, -1), async (t) => {
       await page.open();
@@ -172,6 +187,47 @@ function suite(name, checks, { language = "fr", width = 800 } = {}) {
     });
     checks(page, check);
   });
+}
+
+// WCAG's text spacing, as its checks give it: a style sheet of the learner's over the page's.
+const TEXT_SPACING = `* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
+                         word-spacing: 0.16em !important; }
+                     p { margin-bottom: 2em !important; }`;
+
+// A whole exercise with a simplification, both calculators with four digits and their longest
+// results, and an error box: seen() after each step, with each box open and with the focus on a
+// button as the keyboard puts it there.
+async function playWhole(page, seen) {
+  page.whileOpen = () => seen("a box open");
+  try {
+    await seen("the start");
+    for (const action of ["Button1", "Edit1 20", "Edit2 42", "valid", "more", "Edit3 20", "Edit4 42",
+                          "valid", "Edit3 10", "Edit4 21", "valid", "Edit9 4096", "Edit10 4096",
+                          "Button3", "Edit9 -2147483648", "Edit10 2147483647", "Button3",
+                          "Edit12 1", "Edit13 -2147483647", "Button4", "Edit12 abc", "Button4"]) {
+      await page.play(action);
+      await seen(`after ${action}`);
+    }
+    await page.tab.sendKeys("Edit13", TAB);
+    assert.match(await page.focused(), /^Button/);
+    await seen("a button focused by the keyboard");
+  } finally {
+    page.whileOpen = null;
+  }
+  assert.deepEqual(page.take(), ["Bonne réponse !", "Ce n'est pas plus simple.", "Bonne réponse !",
+                                 "error: 'abc' is not a valid integer value."]);
+  assert.deepEqual(await page.js(() => [...["Edit11", "Edit14"].map((id) => document.getElementById(id).value)]),
+                   ["-4611686016279904256", "-4,6566128752458E-10"]);
+}
+
+// What a contrast theme hides: each thing a learner must see that has less contrast than it
+// needs.
+async function unseen(page) {
+  return (await page.js(contrasts)).filter(({ ratio, needs }) => ratio < needs);
+}
+
+function flowing(page) {
+  return page.js(() => document.documentElement.classList.contains("flowing"));
 }
 
 const SUITES = {
@@ -698,6 +754,97 @@ const SUITES = {
       assert.equal(await page.text("Edit9"), "");
     });
   }),
+
+  // What a learner sees with the settings low vision asks for: a contrast theme, a larger default
+  // or minimum text size, wider text spacing, the dark and more contrast. Each plays a whole
+  // exercise at the desktop's width and at 320 pixels (WCAG's reflow), checking what is seen at
+  // every step and with every box open.
+  seen: () => {
+    const seenIn = (name, options, checks) => suite(name, (page, check) => {
+      for (const width of [800, 320])
+        check(`a whole exercise at ${width} pixels`, async () => {
+          await page.tab.resize(width);
+          await page.open();
+          await checks(page, width);
+        });
+    }, options);
+
+    seenIn("ContrastTheme", { settings: { forcedColors: true } }, async (page, width) => {
+      assert.ok(await page.js(() => matchMedia("(forced-colors: active)").matches));
+      await playWhole(page, async (step) => {
+        assert.deepEqual(await unseen(page), [], step);
+        assert.deepEqual(await page.js(layoutFaults), [], step);
+      });
+      assert.equal(await flowing(page), width < 583);
+    });
+
+    // The text larger or wider than the desktop's geometry holds: the flowing layout.
+    seenIn("LargerDefaultText", { settings: { defaultSize: 24 } }, async (page) => {
+      await playWhole(page, async (step) => {
+        assert.deepEqual(await page.js(layoutFaults), [], step);
+      });
+      // The flowing layout's sizes at 16 pixels, each 1.5 times as large.
+      const sizes = await page.js(() => ["Label11", "Numer1", "sign1", "Edit1", "Button2", "Edit9"]
+        .map((name) => getComputedStyle(document.getElementById(name)).fontSize));
+      assert.deepEqual(sizes, ["27px", "30px", "30px", "24px", "24px", "24px"]);
+      assert.ok(await flowing(page));
+    });
+
+    seenIn("MinimumTextSize", { settings: { minimumSize: 20 } }, async (page) => {
+      await playWhole(page, async (step) => {
+        assert.deepEqual(await page.js(layoutFaults), [], step);
+      });
+      assert.ok(await flowing(page));
+    });
+
+    seenIn("TextSpacing", { style: TEXT_SPACING }, async (page, width) => {
+      await playWhole(page, async (step) => {
+        assert.deepEqual(await page.js(layoutFaults), [], step);
+      });
+      // Spaced: 0.12 of each text's size between its letters, in the flowing layout.
+      assert.equal(await page.js(() => getComputedStyle(document.getElementById("Button1")).letterSpacing),
+                   `${0.12 * 16}px`);
+      assert.ok(await flowing(page));
+      // The learner's style sheet taken away: the desktop's layout comes back where it fits, and
+      // the longest product is fitted to its field again, smaller and cut there.
+      await page.js((sheet) => sheet.remove(), page.styleSheet);
+      await page.nextPaint();
+      assert.equal(await flowing(page), width < 583);
+      if (width >= 583)
+        assert.deepEqual(await page.js(() => [getComputedStyle(document.getElementById("Edit11")).fontSize,
+                                               document.getElementById("Edit11").dataset.cut]),
+                         ["10px", "true"]);
+    });
+
+    // Both schemes: what shows in them, with every figure said.
+    for (const scheme of ["light", "dark"])
+      seenIn(scheme === "dark" ? "Dark" : "Light", { settings: { colorScheme: scheme } }, async (page, width) => {
+        assert.equal(await page.js(() => matchMedia("(prefers-color-scheme: dark)").matches), scheme === "dark");
+        const lowest = {};
+        await playWhole(page, async (step) => {
+          assert.deepEqual(await page.js(layoutFaults), [], step);
+          for (const { what, ratio, needs } of await page.js(contrasts)) {
+            assert.ok(ratio >= needs, `${step}: ${what} is ${ratio}:1, under ${needs}:1`);
+            const kind = what.replace(/^.*'s |^.*, /, "");
+            lowest[kind] = Math.min(lowest[kind] ?? Infinity, ratio);
+          }
+        });
+        const window = await page.js(() => getComputedStyle(document.getElementById("Fm")).backgroundColor);
+        assert.equal(window, scheme === "dark" ? "rgb(30, 30, 30)" : "rgb(239, 239, 239)");
+        console.log(`# ${engine}, ${scheme}, ${width} px: lowest contrasts ${JSON.stringify(lowest)}`);
+      });
+
+    if (engine === "chromium")
+      seenIn("MoreContrast", { settings: { contrast: "more" } }, async (page) => {
+        await playWhole(page, async (step) => {
+          for (const { what, ratio } of await page.js(contrasts))
+            if (/border|ring/.test(what))
+              assert.ok(ratio >= 4.5, `${step}: ${what} is ${ratio}:1`);
+        });
+        await page.tab.sendKeys("Edit12", TAB);
+        assert.equal(await page.js(() => getComputedStyle(document.activeElement).outlineWidth), "3px");
+      });
+  },
 
   // A browser whose language Intl does not know: WebKitGTK under the C locale gives pages "C".
   language: () => suite("UnknownLanguage", (page, check) => {

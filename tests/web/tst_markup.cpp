@@ -1,6 +1,6 @@
 // The page's markup as written from the window's table: texts escaped so that any text comes back
 // whole, the markup well formed, every control once in reading order with what the table says of
-// it, and a table the page cannot show refused with a clear error.
+// it, a table the page cannot show refused with a clear error, and the style's sizes and places.
 #include "check.hpp"
 #include "markup.hpp"
 
@@ -313,6 +313,42 @@ void CheckRefused(Checks &checks)
     }
 }
 
+// The style's text sizes follow the browser's default size: each in rem, a sixteenth of its
+// pixels, written exactly; the flowing layout's places apply only under its root class, with no
+// more weight than a media query's rules.
+void CheckStyleFromTable(Checks &checks)
+{
+    const std::string sizes = page::Sizes();
+    for (const auto &[name, rem] : std::array<std::pair<std::string_view, std::string_view>, 5>{
+             {{"--window-text", "0.6875rem"},
+              {"--field-text", "0.8125rem"},
+              {"--smallest-result-text", "0.625rem"},
+              {"--intro-text", "0.8125rem"},
+              {"--sign-text", "1rem"}}})
+        checks.Expect("sizes: " + std::string(name),
+                      sizes.find(std::string(name) + ": " + std::string(rem) + ";")
+                          != std::string::npos);
+    checks.Expect("sizes: no text size in pixels", sizes.find("-pixels") == std::string::npos);
+
+    const std::string places = page::TouchPlaces(controls::kTable);
+    std::size_t rules = 0, underFlowing = 0;
+    for (std::size_t at = 0; (at = places.find('{', at)) != std::string::npos; ++at)
+        ++rules;
+    for (std::size_t at = 0; (at = places.find(page::kFlowing, at)) != std::string::npos; ++at)
+        ++underFlowing;
+    checks.Expect("places: every rule under the flowing layout", std::to_string(underFlowing),
+                  std::to_string(rules));
+    checks.Expect(
+        "places: a number's place",
+        places.find(std::string(page::kFlowing) + " #Numer1 { grid-row: 4; grid-column: 2; }")
+            != std::string::npos);
+    checks.Expect(
+        "places: a radio button's, by its caption",
+        places.find(std::string(page::kFlowing) + " #Fm > .radio:has(#more) { grid-row: 8; }")
+            != std::string::npos);
+    checks.Expect("places: no media query", places.find("@media") == std::string::npos);
+}
+
 } // namespace
 
 int main()
@@ -322,5 +358,6 @@ int main()
     CheckHostileTexts(checks);
     CheckWindow(checks);
     CheckRefused(checks);
+    CheckStyleFromTable(checks);
     return checks.Result("tst_markup");
 }
