@@ -1,5 +1,6 @@
-// Palettes a platform theme gives the program besides Qt's light one: a dark desktop's and a
-// high-contrast one, every role the window and its boxes draw with set as a theme sets it.
+// Palettes a platform theme gives the program besides Qt's light one, every role the window and
+// its boxes draw with set as the theme sets it (see "Dark and high-contrast desktops" in
+// docs/accessibility.md).
 #pragma once
 
 #include <QColor>
@@ -27,14 +28,23 @@ inline QPalette PaletteOf(const ThemeColours &colours)
     return palette;
 }
 
-// KDE's Breeze Dark colours.
+// Qt's own dark palette, which Qt 6.4's GTK and desktop portal themes give under a dark GTK theme
+// or GNOME's dark style.
 inline QPalette DarkPalette()
+{
+    return PaletteOf(
+        {"#323232", "#f0f0f0", "#242424", "#f0f0f0", "#323232", "#f0f0f0", "#308cc6", "#f0f0f0"});
+}
+
+// KDE's Breeze Dark, as Qt's KDE theme reads it from kdeglobals.
+inline QPalette BreezeDarkPalette()
 {
     return PaletteOf(
         {"#31363b", "#eff0f1", "#232629", "#eff0f1", "#31363b", "#eff0f1", "#3daee9", "#eff0f1"});
 }
 
-// White on black, the focus and the selection in yellow.
+// White on black, the focus and the selection in yellow, as a colour scheme of KDE's or qt6ct's
+// sets it.
 inline QPalette HighContrastPalette()
 {
     return PaletteOf(

@@ -1066,6 +1066,7 @@ QList<std::pair<const char *, QPalette>> Palettes()
 {
     return {{"default", QApplication::palette()},
             {"dark", DarkPalette()},
+            {"Breeze Dark", BreezeDarkPalette()},
             {"high contrast", HighContrastPalette()}};
 }
 
