@@ -3,6 +3,7 @@
 
     screenshots.py PATH/TO/quiborant.html OUTPUT_FOLDER
 """
+import json
 import pathlib
 import shutil
 import sys
@@ -17,8 +18,14 @@ sys.argv.append(str(page_path))
 import test_page  # noqa: E402  (reads the page's path from the command line)
 
 
-def shoot(width, height, name, actions, touch=False):
+def shoot(width, height, name, actions, touch=False, media=(), prefs=None, style=""):
+    """The page at that size after the actions: media are emulated media features (a contrast
+    theme, the dark), prefs Chromium's text sizes, style a style sheet of the learner's."""
     profile = tempfile.mkdtemp(prefix="quiborant-shots-")
+    if prefs:
+        (pathlib.Path(profile) / "Default").mkdir()
+        (pathlib.Path(profile) / "Default" / "Preferences").write_text(
+            json.dumps({"webkit": {"webprefs": prefs}}))
     browser = test_page.start_browser("fr", profile, width)
     try:
         browser.set_window_size(width, height)
@@ -26,8 +33,14 @@ def shoot(width, height, name, actions, touch=False):
         browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
         browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch})
+        browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": name, "value": value} for name, value in media]})
         page = test_page.Page(browser)
         page.open()
+        if style:
+            browser.execute_script("""const sheet = document.createElement('style');
+                                      sheet.textContent = arguments[0];
+                                      document.head.append(sheet);""", style)
         for action in actions:
             if action == "open box":
                 browser.find_element(By.ID, "valid").click()
@@ -54,3 +67,21 @@ shoot(640, 360, "phone-sideways", exercise, touch=True)
 shoot(768, 1024, "tablet", exercise + ["valid", "more", "Edit3 10", "Edit4 21", "Edit9 6",
                                        "Edit10 7", "Button3"], touch=True)
 shoot(320, 560, "zoomed", exercise)
+# What a learner sees with the settings low vision asks for.
+whole = exercise + ["valid", "more", "Edit3 10", "Edit4 21", "Edit9 4096", "Edit10 4096", "Button3"]
+forced = [("forced-colors", "active")]
+dark = [("prefers-color-scheme", "dark")]
+spacing = """* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
+                word-spacing: 0.16em !important; }
+             p { margin-bottom: 2em !important; }"""
+shoot(600, 360, "contrast-theme", whole, media=forced)
+shoot(360, 640, "contrast-theme-phone", whole, touch=True, media=forced)
+shoot(360, 640, "contrast-theme-dark-phone", whole, touch=True,
+      media=forced + dark)
+shoot(800, 900, "text-24px", whole, prefs={"default_font_size": 24})
+shoot(320, 900, "text-24px-320", whole, prefs={"default_font_size": 24})
+shoot(800, 800, "text-minimum-20px", whole, prefs={"minimum_font_size": 20})
+shoot(800, 800, "text-spacing", whole, style=spacing)
+shoot(600, 360, "dark", whole, media=dark)
+shoot(360, 640, "dark-phone", whole, touch=True, media=dark)
+shoot(600, 360, "more-contrast", whole, media=[("prefers-contrast", "more")])
