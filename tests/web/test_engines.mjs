@@ -539,7 +539,12 @@ const SUITES = {
       await page.tab.switchTo(true);
       try {
         await page.waitReady();
-        await page.tab.click("Button2");
+        // The window closes as the click ends: Chromium may close the tab before it answers the
+        // click's release, which puppeteer then reports as the target closed.
+        await page.tab.click("Button2").catch((error) => {
+          if (error.name !== "TargetCloseError")
+            throw error;
+        });
         await until(async () => await page.tab.windows() === 1, "the second window to close");
       } finally {
         await page.tab.switchTo(false);
