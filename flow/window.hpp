@@ -65,6 +65,54 @@ inline constexpr int kFieldWidth = 41, kFieldHeight = 26, kResultWidth = 49;
 inline constexpr int kButtonHeight = 25, kRadioHeight = 17;
 inline constexpr int kGroupWidth = 273, kGroupHeight = 65;
 
+// The rows of the page's flowing layout (for fingers, narrow windows and larger text), top to
+// bottom. A control names the row it starts in; a new row is one more name here, where it goes,
+// and moves no other control. A kept row keeps its height while what fills it is hidden, so that
+// nothing jumps under a finger as the exercise goes on.
+// clang-format off
+#define QUIBORANT_FLOW_ROWS(X)                                                                    \
+    X(Title, false) X(Introduction, false) X(NewExercise, true) X(Numerators, true)               \
+    X(Bars, false) X(Denominators, true) X(Check, true) X(CanSimplify, false)                     \
+    X(CannotSimplify, false) X(Multiplication, false) X(Division, false) X(Quit, false)
+
+#define QUIBORANT_ENUMERATOR(name, kept) name,
+enum class FlowRow { None, QUIBORANT_FLOW_ROWS(QUIBORANT_ENUMERATOR) };
+#undef QUIBORANT_ENUMERATOR
+#define QUIBORANT_KEPT(name, kept) kept,
+inline constexpr std::array kFlowRowKept = {QUIBORANT_FLOW_ROWS(QUIBORANT_KEPT)};
+#undef QUIBORANT_KEPT
+// clang-format on
+
+// The flowing layout's columns, as the page's style lays them out: the whole width, or one of
+// the exercise's (the two fractions drawn, the product and the simplified fraction typed, each
+// with the sign before it).
+enum class FlowColumn {
+    Whole,
+    FirstFraction = 2,
+    Times,
+    SecondFraction,
+    Equals,
+    Product,
+    IsEqualTo,
+    Simplified
+};
+
+// What a control is to the page's style and scripts, which name no control: a fraction bar, a
+// typed answer (lying over its bar), the title, the check, the way out, and a calculator's parts.
+enum class Role {
+    None,
+    Title,
+    Bar,
+    Answer,
+    Check,
+    Quit,
+    FirstTerm,
+    Operator,
+    SecondTerm,
+    EqualsSign,
+    Quotient
+};
+
 struct ControlEntry
 {
     Control control;
@@ -80,17 +128,19 @@ struct ControlEntry
     // it is read with its value), and what else it is told of it.
     std::string_view accessibleName{};
     std::string_view description{};
-    int tab = 0;       // its place in the tab order, from 1; 0: out of it
     bool shown = true; // at the start
     OnEnter enter = OnEnter::Default;
     std::optional<Control> enterTo{}; // the field Enter moves to, or the button it presses
-    bool digits = false;              // a touch screen offers the digit keypad
-    // Where the page's layout for fingers puts a control of the window (not of a group): its
-    // first row, how many rows it spans, and its column (0: the whole width).
-    int touchRow = 0, touchRows = 1, touchColumn = 0;
-    // What a field's description says Enter does when Enter leads here ("passe au diviseur",
-    // "calcule le quotient"): a field's description is made from where its Enter goes.
+    // What a field's description says Enter does there ("passe au diviseur", "calcule le
+    // quotient"): a field is described by where its Enter goes.
     std::string_view enterWords{};
+    bool digits = false; // a touch screen offers the digit keypad
+    // Where the page's flowing layout puts a control of the window (not of a group): its first
+    // row, how many rows it spans, and its column.
+    FlowRow flowRow = FlowRow::None;
+    int flowRows = 1;
+    FlowColumn flowColumn = FlowColumn::Whole;
+    Role role = Role::None;
 
     // The row with one more of its fields given (the builders below).
     template <typename Field, typename Value>
@@ -108,28 +158,31 @@ struct ControlEntry
     {
         return With(&ControlEntry::description, to);
     }
-    constexpr ControlEntry Tab(int place) const { return With(&ControlEntry::tab, place); }
     constexpr ControlEntry Hidden() const { return With(&ControlEntry::shown, false); }
     constexpr ControlEntry In(Control frame) const { return With(&ControlEntry::group, frame); }
-    constexpr ControlEntry EnterMoves(Control to) const
+    // Enter in a field moves to the next field, or presses a button; words: what the field's
+    // description says it does ("passe au dénominateur").
+    constexpr ControlEntry EnterMoves(Control to, std::string_view words) const
     {
-        return With(&ControlEntry::enter, OnEnter::Focus).With(&ControlEntry::enterTo, to);
+        return With(&ControlEntry::enter, OnEnter::Focus)
+            .With(&ControlEntry::enterTo, to)
+            .With(&ControlEntry::enterWords, words);
     }
-    constexpr ControlEntry EnterPresses(Control button) const
+    constexpr ControlEntry EnterPresses(Control button, std::string_view words = {}) const
     {
-        return With(&ControlEntry::enter, OnEnter::Press).With(&ControlEntry::enterTo, button);
+        return With(&ControlEntry::enter, OnEnter::Press)
+            .With(&ControlEntry::enterTo, button)
+            .With(&ControlEntry::enterWords, words);
     }
     constexpr ControlEntry Digits() const { return With(&ControlEntry::digits, true); }
-    constexpr ControlEntry Touch(int row, int column = 0, int rows = 1) const
+    constexpr ControlEntry Flows(FlowRow row, FlowColumn column = FlowColumn::Whole,
+                                 int rows = 1) const
     {
-        return With(&ControlEntry::touchRow, row)
-            .With(&ControlEntry::touchRows, rows)
-            .With(&ControlEntry::touchColumn, column);
+        return With(&ControlEntry::flowRow, row)
+            .With(&ControlEntry::flowRows, rows)
+            .With(&ControlEntry::flowColumn, column);
     }
-    constexpr ControlEntry ReachedBy(std::string_view words) const
-    {
-        return With(&ControlEntry::enterWords, words);
-    }
+    constexpr ControlEntry As(Role what) const { return With(&ControlEntry::role, what); }
 };
 
 namespace controls {
@@ -161,7 +214,7 @@ constexpr ControlEntry Number(Control c, int left, int top, std::string_view rol
             .pixels = kFieldPixels,
             .accessibleName = role};
 }
-// A field's description is made from where Enter goes from it (see kTable).
+// A field is described by where its Enter goes (see Description).
 constexpr ControlEntry Field(Control c, int left, int top, std::string_view accessibleName)
 {
     return {.control = c,
@@ -225,89 +278,138 @@ inline constexpr std::string_view kBar = "barre de fraction", kTimes = "multipli
 inline constexpr int kSignPixels = 16, kIntroPixels = 13;
 
 using C = Control;
-// Each control as it is written: its place, texts, group, start, where Enter goes and where the
-// page's layout for fingers puts it (its grid's rows and columns: page.css). Names, tab
-// places and the fields' descriptions are added below, from the lists that follow.
-inline constexpr std::array<ControlEntry, kControlCount> kRows = {
-    Caption(C::Label1, 148, 124, "_______").Named(kBar).Hidden().Touch(5, 6),
-    Caption(C::Label2, 36, 124, "_____").Named(kBar).Hidden().Touch(5, 2),
-    Caption(C::Label3, 220, 124, "_______").Named(kBar).Hidden().Touch(5, 8),
-    Caption(C::Label5, 92, 124, "_____").Named(kBar).Hidden().Touch(5, 4),
-    Number(C::Numer1, 32, 112, "Numérateur de la première fraction").Touch(4, 2),
-    Number(C::Denom1, 32, 144, "Dénominateur de la première fraction").Touch(6, 2),
-    Number(C::Numer2, 88, 112, "Numérateur de la deuxième fraction").Touch(4, 4),
-    Number(C::Denom2, 88, 144, "Dénominateur de la deuxième fraction").Touch(6, 4),
-    Caption(C::Label6, 134, 123, "=", kSignPixels).Named(kEquals).Hidden().Touch(4, 5, 3),
-    Caption(C::sign1, 78, 123, "x", kSignPixels).Named(kTimes).Hidden().Touch(4, 3, 3),
-    Caption(C::sign2, 198, 123, "=", kSignPixels).Named(kEquals).Hidden().Touch(4, 7, 3),
+using R = FlowRow;
+using F = FlowColumn;
+// Each control as it is written: its place, texts, group, start, where Enter goes and what its
+// description says of it, where the page's flowing layout puts it, and what it is to the page.
+// This is the table both windows read.
+inline constexpr std::array<ControlEntry, kControlCount> kTable = {
+    Caption(C::Label1, 148, 124, "_______")
+        .Named(kBar)
+        .Hidden()
+        .Flows(R::Bars, F::Product)
+        .As(Role::Bar),
+    Caption(C::Label2, 36, 124, "_____")
+        .Named(kBar)
+        .Hidden()
+        .Flows(R::Bars, F::FirstFraction)
+        .As(Role::Bar),
+    Caption(C::Label3, 220, 124, "_______")
+        .Named(kBar)
+        .Hidden()
+        .Flows(R::Bars, F::Simplified)
+        .As(Role::Bar),
+    Caption(C::Label5, 92, 124, "_____")
+        .Named(kBar)
+        .Hidden()
+        .Flows(R::Bars, F::SecondFraction)
+        .As(Role::Bar),
+    Number(C::Numer1, 32, 112, "Numérateur de la première fraction")
+        .Flows(R::Numerators, F::FirstFraction),
+    Number(C::Denom1, 32, 144, "Dénominateur de la première fraction")
+        .Flows(R::Denominators, F::FirstFraction),
+    Number(C::Numer2, 88, 112, "Numérateur de la deuxième fraction")
+        .Flows(R::Numerators, F::SecondFraction),
+    Number(C::Denom2, 88, 144, "Dénominateur de la deuxième fraction")
+        .Flows(R::Denominators, F::SecondFraction),
+    Caption(C::Label6, 134, 123, "=", kSignPixels)
+        .Named(kEquals)
+        .Hidden()
+        .Flows(R::Numerators, F::Equals, 3),
+    Caption(C::sign1, 78, 123, "x", kSignPixels)
+        .Named(kTimes)
+        .Hidden()
+        .Flows(R::Numerators, F::Times, 3),
+    Caption(C::sign2, 198, 123, "=", kSignPixels)
+        .Named(kEquals)
+        .Hidden()
+        .Flows(R::Numerators, F::IsEqualTo, 3),
     Caption(C::Label11, 24, 16, "Entraînez-vous à calculer des produits de fractions.",
             kIntroPixels)
-        .Touch(1),
+        .Flows(R::Title)
+        .As(Role::Title),
     Caption(C::Label13, 24, 48, "Cliquez sur Nouveau Calcul pour commencer.", kIntroPixels)
-        .Touch(2),
+        .Flows(R::Introduction),
     Field(C::Edit1, 149, 104, "Numérateur du produit")
         .Hidden()
-        .EnterMoves(C::Edit2)
+        .EnterMoves(C::Edit2, "passe au dénominateur")
         .Digits()
-        .Touch(4, 6),
+        .Flows(R::Numerators, F::Product)
+        .As(Role::Answer),
     Button(C::Button1, 352, 16, 97, "Nouveau calcul", "Tire deux nouvelles fractions à multiplier")
         .EnterPresses(C::Button1)
-        .Touch(3),
+        .Flows(R::NewExercise),
     Button(C::Button2, 464, 16, 89, "Quitter", "Ferme QUIBORANT")
         .EnterPresses(C::Button2)
-        .Touch(12),
+        .Flows(R::Quit)
+        .As(Role::Quit),
     Field(C::Edit2, 149, 144, "Dénominateur du produit")
         .Hidden()
-        .EnterPresses(C::valid)
+        .EnterPresses(C::valid, "fait vérifier la réponse")
         .Digits()
-        .ReachedBy("passe au dénominateur")
-        .Touch(6, 6),
+        .Flows(R::Denominators, F::Product)
+        .As(Role::Answer),
     Field(C::Edit3, 221, 104, "Numérateur de la fraction simplifiée")
         .Hidden()
-        .EnterMoves(C::Edit4)
+        .EnterMoves(C::Edit4, "passe au dénominateur")
         .Digits()
-        .Touch(4, 8),
+        .Flows(R::Numerators, F::Simplified)
+        .As(Role::Answer),
     Field(C::Edit4, 221, 144, "Dénominateur de la fraction simplifiée")
         .Hidden()
-        .EnterPresses(C::valid)
+        .EnterPresses(C::valid, "fait vérifier la réponse")
         .Digits()
-        .ReachedBy("passe au dénominateur")
-        .Touch(6, 8),
+        .Flows(R::Denominators, F::Simplified)
+        .As(Role::Answer),
     Button(C::valid, 432, 120, 73, "Valider", "Vérifie la réponse tapée")
         .Hidden()
         .EnterPresses(C::valid)
-        .ReachedBy("fait vérifier la réponse")
-        .Touch(7),
-    Group(C::sos, 8, 272, "Calculette à multiplication").Touch(10),
-    Caption(C::Label12, 128, 24, "=", kSignPixels).Named(kEquals).In(C::sos),
-    Caption(C::Label10, 65, 24, "x", kSignPixels).Named(kTimes).In(C::sos),
+        .Flows(R::Check)
+        .As(Role::Check),
+    Group(C::sos, 8, 272, "Calculette à multiplication").Flows(R::Multiplication),
+    Caption(C::Label12, 128, 24, "=", kSignPixels).Named(kEquals).In(C::sos).As(Role::EqualsSign),
+    Caption(C::Label10, 65, 24, "x", kSignPixels).Named(kTimes).In(C::sos).As(Role::Operator),
     Button(C::Button3, 200, 24, 57, "Exécuter", "Calcule le produit des deux facteurs")
         .In(C::sos)
-        .EnterPresses(C::Button3)
-        .ReachedBy("calcule le produit"),
-    Field(C::Edit9, 16, 24, "Premier facteur").In(C::sos).EnterMoves(C::Edit10),
+        .EnterPresses(C::Button3),
+    Field(C::Edit9, 16, 24, "Premier facteur")
+        .In(C::sos)
+        .EnterMoves(C::Edit10, "passe au second facteur")
+        .As(Role::FirstTerm),
     Field(C::Edit10, 80, 24, "Second facteur")
         .In(C::sos)
-        .EnterPresses(C::Button3)
-        .ReachedBy("passe au second facteur"),
+        .EnterPresses(C::Button3, "calcule le produit")
+        .As(Role::SecondTerm),
     Result(C::Edit11, 144, 24, "Produit", "Calculette à multiplication : le résultat").In(C::sos),
-    Group(C::GroupBox1, 296, 272, "Calculette à division").Touch(11),
-    Caption(C::Label14, 128, 24, "=", kSignPixels).Named(kEquals).In(C::GroupBox1),
-    Caption(C::Label15, 67, 24, ":", kSignPixels).Named("divisé par").In(C::GroupBox1),
+    Group(C::GroupBox1, 296, 272, "Calculette à division").Flows(R::Division),
+    Caption(C::Label14, 128, 24, "=", kSignPixels)
+        .Named(kEquals)
+        .In(C::GroupBox1)
+        .As(Role::EqualsSign),
+    Caption(C::Label15, 67, 24, ":", kSignPixels)
+        .Named("divisé par")
+        .In(C::GroupBox1)
+        .As(Role::Operator),
     Button(C::Button4, 200, 24, 57, "Exécuter", "Calcule le quotient du dividende par le diviseur")
         .In(C::GroupBox1)
-        .EnterPresses(C::Button4)
-        .ReachedBy("calcule le quotient"),
-    Field(C::Edit12, 16, 24, "Dividende").In(C::GroupBox1).EnterMoves(C::Edit13),
+        .EnterPresses(C::Button4),
+    Field(C::Edit12, 16, 24, "Dividende")
+        .In(C::GroupBox1)
+        .EnterMoves(C::Edit13, "passe au diviseur")
+        .As(Role::FirstTerm),
     Field(C::Edit13, 80, 24, "Diviseur")
         .In(C::GroupBox1)
-        .EnterPresses(C::Button4)
-        .ReachedBy("passe au diviseur"),
-    Result(C::Edit14, 144, 24, "Quotient", "Calculette à division : le résultat").In(C::GroupBox1),
-    Radio(C::more, 152, 192, 305, "Je peux proposer une forme simplifiée").Hidden().Touch(8),
+        .EnterPresses(C::Button4, "calcule le quotient")
+        .As(Role::SecondTerm),
+    Result(C::Edit14, 144, 24, "Quotient", "Calculette à division : le résultat")
+        .In(C::GroupBox1)
+        .As(Role::Quotient),
+    Radio(C::more, 152, 192, 305, "Je peux proposer une forme simplifiée")
+        .Hidden()
+        .Flows(R::CanSimplify),
     Radio(C::nomore, 152, 224, 297, "Je ne peux pas proposer une forme simplifiée")
         .Hidden()
-        .Touch(9),
+        .Flows(R::CannotSimplify),
 };
 
 // The tab order.
@@ -325,45 +427,12 @@ inline constexpr std::array<Control, kControlCount> kReadingOrder = {
     C::Label10, C::Edit10,  C::Label12, C::Edit11,  C::Button3, C::GroupBox1, C::Edit12, C::Label15,
     C::Edit13,  C::Label14, C::Edit14,  C::Button4};
 
-// A text made when the program is compiled, kept for as long as it runs.
-struct MadeText
+constexpr const ControlEntry &RowOf(Control control)
 {
-    std::array<char, 112> chars{};
-    std::size_t size = 0;
-
-    constexpr void Append(std::string_view text)
-    {
-        for (const char c : text)
-            chars.at(size++) = c; // too long: not a constant expression, so it does not build
-    }
-    constexpr std::string_view View() const { return {chars.data(), size}; }
-};
-
-// What a field's description says: its calculator's title, then what Enter does there, in the
-// words of the control Enter leads to: "Calculette à division. Entrée passe au diviseur".
-constexpr MadeText EnterDescription(const ControlEntry &field)
-{
-    MadeText made;
-    if (field.kind != Kind::Field || !field.enterTo || *field.enterTo == field.control)
-        return made;
-    if (field.group) {
-        made.Append(kRows[static_cast<std::size_t>(*field.group)].text);
-        made.Append(". ");
-    }
-    made.Append("Entrée ");
-    made.Append(kRows[static_cast<std::size_t>(*field.enterTo)].enterWords);
-    return made;
+    return kTable[static_cast<std::size_t>(control)];
 }
 
-constexpr std::array<MadeText, kControlCount> MakeDescriptions()
-{
-    std::array<MadeText, kControlCount> made{};
-    for (std::size_t i = 0; i < kControlCount; ++i)
-        made[i] = EnterDescription(kRows[i]);
-    return made;
-}
-inline constexpr std::array<MadeText, kControlCount> kEnterDescriptions = MakeDescriptions();
-
+// A control's place in the tab order, from 1; 0: Tab skips it.
 constexpr int TabPlace(Control control)
 {
     for (std::size_t i = 0; i < kTabOrder.size(); ++i)
@@ -372,20 +441,48 @@ constexpr int TabPlace(Control control)
     return 0;
 }
 
-// The rows whole: each with its tab place, and a field with its description.
-constexpr std::array<ControlEntry, kControlCount> MakeTable()
+// A text made when the program is compiled, kept for as long as it runs; one too long for its
+// room keeps its start, and says so (the table's check then refuses it).
+struct MadeText
 {
-    std::array<ControlEntry, kControlCount> table = kRows;
-    for (std::size_t i = 0; i < kControlCount; ++i) {
-        table[i].tab = TabPlace(table[i].control);
-        if (!kEnterDescriptions[i].View().empty())
-            table[i].description = kEnterDescriptions[i].View();
-    }
-    return table;
-}
-inline constexpr std::array<ControlEntry, kControlCount> kTable = MakeTable();
+    std::array<char, 112> chars{};
+    std::size_t size = 0;
+    bool cut = false;
 
-// A wrong table does not build.
+    constexpr void Append(std::string_view text)
+    {
+        for (const char c : text) {
+            if (size == chars.size()) {
+                cut = true;
+                return;
+            }
+            chars[size++] = c;
+        }
+    }
+    constexpr std::string_view View() const { return {chars.data(), size}; }
+};
+
+// What a screen reader is told of a control beyond its name. A field that Enter leaves is
+// described by its calculator's title, then by what Enter does there in its own row's words:
+// "Calculette à division. Entrée passe au diviseur".
+constexpr MadeText Description(const ControlEntry &entry)
+{
+    MadeText made;
+    if (entry.kind != Kind::Field || !entry.enterTo) {
+        made.Append(entry.description);
+        return made;
+    }
+    if (entry.group) {
+        made.Append(RowOf(*entry.group).text);
+        made.Append(". ");
+    }
+    made.Append("Entrée ");
+    made.Append(entry.enterWords);
+    return made;
+}
+
+// A wrong table does not build, and the compiler's message names the control whose row is
+// wrong: each check below is asserted for every control, in a message of its own.
 constexpr std::size_t Times(std::span<const Control> list, Control control)
 {
     std::size_t times = 0;
@@ -393,71 +490,102 @@ constexpr std::size_t Times(std::span<const Control> list, Control control)
         times += listed == control;
     return times;
 }
-constexpr bool InCreationOrder()
+constexpr bool InItsPlace(Control control)
 {
-    for (std::size_t i = 0; i < kControlCount; ++i)
-        if (static_cast<std::size_t>(kRows[i].control) != i)
-            return false;
-    return true;
+    return RowOf(control).control == control;
 }
-static_assert(InCreationOrder(), "the table lists every control once, in creation order");
-constexpr bool EveryoneReadOnce()
+constexpr bool ReadOnce(Control control)
 {
-    for (std::size_t i = 0; i < kControlCount; ++i)
-        if (Times(kReadingOrder, static_cast<Control>(i)) != 1)
-            return false;
-    return true;
+    return Times(kReadingOrder, control) == 1;
 }
-static_assert(EveryoneReadOnce(), "the reading order names every control once");
 // Tab reaches each control a learner acts on, once; never a caption, a number, a group or a
 // result, which Tab skips.
-constexpr bool TabReachesWhatIsActedOn()
+constexpr bool TabbedAsActedOn(Control control)
 {
-    for (const ControlEntry &entry : kRows) {
-        const bool actedOn =
-            entry.kind == Kind::Field || entry.kind == Kind::Button || entry.kind == Kind::Radio;
-        if (Times(kTabOrder, entry.control) != (actedOn ? 1u : 0u))
-            return false;
-    }
-    return true;
+    const Kind kind = RowOf(control).kind;
+    const bool actedOn = kind == Kind::Field || kind == Kind::Button || kind == Kind::Radio;
+    return Times(kTabOrder, control) == (actedOn ? 1u : 0u);
 }
-static_assert(TabReachesWhatIsActedOn(), "the tab order names each field, button and radio once");
-// On the page's layout for fingers, each control of the window has its place (a control of a
-// group flows inside its group's frame).
-constexpr bool PlacedForFingers()
+// In the flowing layout, each control of the window has its place (a control of a group flows
+// inside its group's frame).
+constexpr bool PlacedInTheFlow(Control control)
 {
-    for (const ControlEntry &entry : kRows)
-        if ((entry.touchRow > 0) == entry.group.has_value())
-            return false;
-    return true;
+    const ControlEntry &entry = RowOf(control);
+    return (entry.flowRow != FlowRow::None) != entry.group.has_value() && entry.flowRows >= 1;
 }
-static_assert(PlacedForFingers(), "each control of the window has its place for fingers");
-// Enter goes only where it can: to a field from a field, or to a button; a control it leads to
-// elsewhere says, in its words, what Enter does.
-constexpr bool EnterGoesWhereItCan()
+// ... and no two share a cell: their rows or their columns are apart (the whole width meets
+// every column).
+constexpr bool AloneInItsCell(Control control)
 {
-    for (const ControlEntry &entry : kRows) {
-        if (!entry.enterTo)
+    const ControlEntry &entry = RowOf(control);
+    if (entry.flowRow == FlowRow::None)
+        return true;
+    const int first = static_cast<int>(entry.flowRow), last = first + entry.flowRows - 1;
+    for (const ControlEntry &other : kTable) {
+        if (other.control == control || other.flowRow == FlowRow::None)
             continue;
-        const ControlEntry &to = kRows[static_cast<std::size_t>(*entry.enterTo)];
-        if (entry.enter == OnEnter::Focus && to.kind != Kind::Field)
-            return false;
-        if (entry.enter == OnEnter::Press && to.kind != Kind::Button)
-            return false;
-        if (entry.kind == Kind::Field && to.enterWords.empty())
+        const int otherFirst = static_cast<int>(other.flowRow);
+        const int otherLast = otherFirst + other.flowRows - 1;
+        const bool rowsMeet = first <= otherLast && otherFirst <= last;
+        const bool columnsMeet = entry.flowColumn == FlowColumn::Whole
+                                 || other.flowColumn == FlowColumn::Whole
+                                 || entry.flowColumn == other.flowColumn;
+        if (rowsMeet && columnsMeet)
             return false;
     }
     return true;
 }
-static_assert(EnterGoesWhereItCan(),
-              "Enter moves to a field or presses a button, whose row says what that does");
+constexpr bool FlowsWithinItsRows(Control control)
+{
+    const ControlEntry &entry = RowOf(control);
+    return static_cast<std::size_t>(entry.flowRow) + entry.flowRows - 1 <= kFlowRowKept.size();
+}
+// Enter goes only where it can: to a field from a field, or to a button; a field that Enter
+// leaves says, in its row's words, what Enter does there.
+constexpr bool EnterGoesWhereItCan(Control control)
+{
+    const ControlEntry &entry = RowOf(control);
+    if (!entry.enterTo)
+        return true;
+    const Kind to = RowOf(*entry.enterTo).kind;
+    if (entry.enter == OnEnter::Focus && to != Kind::Field)
+        return false;
+    if (entry.enter == OnEnter::Press && to != Kind::Button)
+        return false;
+    return entry.kind != Kind::Field || !entry.enterWords.empty();
+}
+// Its description fits the room made for it.
+constexpr bool DescribedInFull(Control control)
+{
+    return !Description(RowOf(control)).cut;
+}
+
+// clang-format off
+#define QUIBORANT_CHECK_ROW(name)                                                                 \
+    static_assert(InItsPlace(C::name), #name ": its row is not in creation order, where the "      \
+                  "list of controls has it");                                                     \
+    static_assert(ReadOnce(C::name), #name ": the reading order does not name it exactly once");  \
+    static_assert(TabbedAsActedOn(C::name), #name ": the tab order names a field, a button or "   \
+                  "a radio button exactly once, and nothing else");                               \
+    static_assert(PlacedInTheFlow(C::name), #name ": a control of the window needs its place in " \
+                  "the flowing layout (Flows), and a control of a group none");                   \
+    static_assert(FlowsWithinItsRows(C::name), #name ": it spans past the flowing layout's last " \
+                  "row");                                                                         \
+    static_assert(AloneInItsCell(C::name), #name ": it shares a cell of the flowing layout with " \
+                  "another control");                                                             \
+    static_assert(EnterGoesWhereItCan(C::name), #name ": Enter moves to a field or presses a "    \
+                  "button, and a field says in its row's words what Enter does there");           \
+    static_assert(DescribedInFull(C::name), #name ": its description is too long");
+QUIBORANT_CONTROLS(QUIBORANT_CHECK_ROW)
+#undef QUIBORANT_CHECK_ROW
+// clang-format on
 
 } // namespace controls
 
 // A control's row of the table.
 constexpr const ControlEntry &EntryOf(Control control)
 {
-    return controls::kTable[static_cast<std::size_t>(control)];
+    return controls::RowOf(control);
 }
 
 // A control's name ("Edit1"): the Qt window's object name, the page element's id.

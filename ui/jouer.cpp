@@ -93,8 +93,9 @@ QWidget *Make(const ControlEntry &entry, QWidget *parent, QPoint at)
     }
     if (!entry.accessibleName.empty())
         control->setAccessibleName(FromUtf8(entry.accessibleName));
-    if (!entry.description.empty())
-        control->setAccessibleDescription(FromUtf8(entry.description));
+    if (const controls::MadeText description = controls::Description(entry);
+        !description.View().empty())
+        control->setAccessibleDescription(FromUtf8(description.View()));
     // A field reports its first caret position even where the caret stays at 0. Reported
     // here, it cannot come with the first focus instead, where a screen reader would take it
     // for the focus and then stay silent when the focus itself arrives.

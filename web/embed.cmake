@@ -17,7 +17,7 @@ endforeach()
 set(fill_FONT_WOFF2 "${FONT_BASE64}")
 set(fill_ICON_PNG "${ICON_BASE64}")
 set(fill_WASM_BASE64 "${WASM_BASE64}")
-foreach(what markup sizes touch-places touch-or-narrow)
+foreach(what markup sizes flow-places touch-or-narrow)
   execute_process(COMMAND ${NODE} ${MARKUP} ${what} OUTPUT_VARIABLE fill_${what}
                   ERROR_VARIABLE error RESULT_VARIABLE failed)
   if(failed)
@@ -26,7 +26,7 @@ foreach(what markup sizes touch-places touch-or-narrow)
 endforeach()
 set(fill_MARKUP "${fill_markup}")
 set(fill_SIZES "${fill_sizes}")
-set(fill_TOUCH_PLACES "${fill_touch-places}")
+set(fill_FLOW_PLACES "${fill_flow-places}")
 string(STRIP "${fill_touch-or-narrow}" touch_or_narrow)
 
 # inline(placeholder file closing): a file that goes inside the page's <script> or <style>,
@@ -55,7 +55,7 @@ inline(INPUT_SCRIPT ${INPUT_SCRIPT} "</script")
 inline(WINDOW_SCRIPT ${WINDOW_SCRIPT} "</script")
 inline(START_SCRIPT ${START_SCRIPT} "</script")
 inline(MODULE_SCRIPT ${SCRIPT} "</script")
-foreach(generated SIZES TOUCH_PLACES)
+foreach(generated SIZES FLOW_PLACES)
   string(TOLOWER "${fill_${generated}}" lower)
   string(FIND "${lower}" "</style" at)
   if(NOT at EQUAL -1)
@@ -65,7 +65,7 @@ endforeach()
 
 # Each placeholder once in the frame, and none that nothing fills; each filled in one pass, so
 # that nothing is looked for in what fills another.
-set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES STYLE TOUCH_PLACES
+set(placeholders FONT_WOFF2 ICON_PNG WASM_BASE64 MODULE_SCRIPT MARKUP SIZES STYLE FLOW_PLACES
                  LAYOUT_SCRIPT INPUT_SCRIPT WINDOW_SCRIPT START_SCRIPT)
 file(READ ${TEMPLATE} rest)
 string(REGEX MATCHALL "@[A-Z0-9_]+@" found "${rest}")

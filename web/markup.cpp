@@ -56,18 +56,68 @@ std::string Rem(int pixels)
     return text + "rem";
 }
 
-// A control's place in its window or group, and its width where the style sheet has none.
-std::string Place(const ControlEntry &entry, bool width)
+// A control's place in its window or group, and its width where its row gives one (a caption
+// is as wide as its text).
+std::string Place(const ControlEntry &entry)
 {
     std::string place = "left:" + Px(entry.left) + ";top:" + Px(entry.top);
-    if (width)
+    if (entry.width > 0)
         place += ";width:" + Px(entry.width);
     return place;
 }
 
+// What a control is to the page's style and scripts, as a class: they name no control.
+std::string_view RoleClass(Role role)
+{
+    switch (role) {
+    case Role::None:
+        break;
+    case Role::Title:
+        return "title";
+    case Role::Bar:
+        return "bar";
+    case Role::Answer:
+        return "answer";
+    case Role::Check:
+        return "check";
+    case Role::Quit:
+        return "quit";
+    case Role::FirstTerm:
+        return "first-term";
+    case Role::Operator:
+        return "operator";
+    case Role::SecondTerm:
+        return "second-term";
+    case Role::EqualsSign:
+        return "equals";
+    case Role::Quotient:
+        return "quotient";
+    }
+    return "";
+}
+
+// A kind's class, then the control's role's.
+std::string Classes(std::string kind, const ControlEntry &entry)
+{
+    const std::string_view role = RoleClass(entry.role);
+    if (!role.empty())
+        kind += (kind.empty() ? "" : " ") + std::string(role);
+    return kind;
+}
+
+int TabPlace(const ControlEntry &entry)
+{
+    return controls::TabPlace(entry.control);
+}
+
 std::string TabIndex(const ControlEntry &entry)
 {
-    return std::to_string(entry.tab);
+    return std::to_string(TabPlace(entry));
+}
+
+std::string DescriptionOf(const ControlEntry &entry)
+{
+    return std::string(controls::Description(entry).View());
 }
 
 std::string CaptionClass(const ControlEntry &entry)
@@ -100,9 +150,9 @@ std::string Caption(const ControlEntry &entry)
     const bool named = !entry.accessibleName.empty();
     return Tag("div")
                .Attribute("id", entry.name)
-               .Attribute("class", CaptionClass(entry))
+               .Attribute("class", Classes(CaptionClass(entry), entry))
                .AttributeIf(named, "role", "img")
-               .Attribute("style", Place(entry, false))
+               .Attribute("style", Place(entry))
                .AttributeIf(named, "aria-label", entry.accessibleName)
                .Flag("hidden", !entry.shown)
                .Open()
@@ -113,9 +163,9 @@ std::string Number(const ControlEntry &entry)
 {
     return Tag("div")
                .Attribute("id", entry.name)
-               .Attribute("class", "number")
+               .Attribute("class", Classes("number", entry))
                .Attribute("role", "img")
-               .Attribute("style", Place(entry, false))
+               .Attribute("style", Place(entry))
                .Attribute("aria-label", entry.accessibleName)
                .Flag("hidden", !entry.shown)
                .Open()
@@ -125,16 +175,18 @@ std::string Number(const ControlEntry &entry)
 std::string Field(const ControlEntry &entry)
 {
     const std::string_view hint = EnterKeyHint(entry);
+    const std::string classes = Classes("", entry);
     return Tag("input")
         .Attribute("id", entry.name)
         .Attribute("type", "text")
+        .AttributeIf(!classes.empty(), "class", classes)
         .Attribute("maxlength", std::to_string(kLongestText))
         .AttributeIf(entry.digits, "inputmode", "numeric")
         .AttributeIf(!hint.empty(), "enterkeyhint", hint)
-        .AttributeIf(entry.tab > 0, "tabindex", TabIndex(entry))
-        .Attribute("style", Place(entry, false))
+        .AttributeIf(TabPlace(entry) > 0, "tabindex", TabIndex(entry))
+        .Attribute("style", Place(entry))
         .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
-        .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
+        .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
         .Attribute("autocomplete", "off")
         .Attribute("autocapitalize", "off")
         .Attribute("spellcheck", "false")
@@ -149,12 +201,12 @@ std::string Result(const ControlEntry &entry)
         .Attribute("id", entry.name)
         .Attribute("type", "text")
         .Attribute("maxlength", std::to_string(kLongestText))
-        .Attribute("class", "result")
+        .Attribute("class", Classes("result", entry))
         .Attribute("tabindex", "-1")
         .Flag("readonly")
-        .Attribute("style", Place(entry, false))
+        .Attribute("style", Place(entry))
         .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
-        .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
+        .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
         .Attribute("autocomplete", "off")
         .Flag("hidden", !entry.shown)
         .Open();
@@ -162,13 +214,15 @@ std::string Result(const ControlEntry &entry)
 
 std::string Button(const ControlEntry &entry)
 {
+    const std::string classes = Classes("", entry);
     return Tag("button")
                .Attribute("id", entry.name)
                .Attribute("type", "button")
-               .AttributeIf(entry.tab > 0, "tabindex", TabIndex(entry))
-               .Attribute("style", Place(entry, true))
+               .AttributeIf(!classes.empty(), "class", classes)
+               .AttributeIf(TabPlace(entry) > 0, "tabindex", TabIndex(entry))
+               .Attribute("style", Place(entry))
                .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
-               .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
+               .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
                .Flag("hidden", !entry.shown)
                .Open()
            + EscapeHtml(entry.text) + "</button>";
@@ -179,8 +233,8 @@ std::string Button(const ControlEntry &entry)
 std::string Radio(const ControlEntry &entry)
 {
     const std::string label = Tag("label")
-                                  .Attribute("class", "radio")
-                                  .Attribute("style", Place(entry, true))
+                                  .Attribute("class", Classes("radio", entry))
+                                  .Attribute("style", Place(entry))
                                   .Flag("hidden", !entry.shown)
                                   .Open();
     const std::string input =
@@ -188,9 +242,9 @@ std::string Radio(const ControlEntry &entry)
             .Attribute("id", entry.name)
             .Attribute("type", "radio")
             .Attribute("name", kRadioGroup)
-            .AttributeIf(entry.tab > 0, "tabindex", TabIndex(entry))
+            .AttributeIf(TabPlace(entry) > 0, "tabindex", TabIndex(entry))
             .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
-            .AttributeIf(!entry.description.empty(), "aria-description", entry.description)
+            .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
             .Attribute("autocomplete", "off")
             .Open();
     return label + input + EscapeHtml(entry.text) + "</label>";
@@ -261,7 +315,7 @@ private:
         std::string group = indent
                             + Tag("fieldset")
                                   .Attribute("id", entry.name)
-                                  .Attribute("style", Place(entry, false))
+                                  .Attribute("style", Place(entry))
                                   .Flag("hidden", !entry.shown)
                                   .Open()
                             + "\n" + indent + "  <legend>" + EscapeHtml(entry.text) + "</legend>\n";
@@ -330,23 +384,27 @@ std::string TouchOrNarrow()
     return "(pointer: coarse), (max-width: " + std::to_string(kWindowWidth - 1) + ".98px)";
 }
 
-std::string TouchPlaces(std::span<const ControlEntry> table)
+std::string FlowPlaces(std::span<const ControlEntry> table)
 {
-    std::string places;
+    // The rows, each as tall as what fills it, or, kept, never less than a finger's 44 pixels.
+    std::string places = std::string(kFlowing) + " #Fm { grid-template-rows:";
+    for (const bool kept : kFlowRowKept)
+        places += kept ? " minmax(44px, auto)" : " auto";
+    places += "; }\n";
     for (const ControlEntry &entry : table) {
-        if (entry.touchRow <= 0)
+        if (entry.flowRow == FlowRow::None)
             continue;
         // A radio button is placed by its caption, which holds it.
         const std::string selector = entry.kind == Kind::Radio
                                          ? "#Fm > .radio:has(#" + std::string(entry.name) + ")"
                                          : "#" + std::string(entry.name);
-        places += std::string(kFlowing) + " " + selector
-                  + " { grid-row: " + std::to_string(entry.touchRow);
-        if (entry.touchRows > 1)
-            places += " / " + std::to_string(entry.touchRow + entry.touchRows);
+        const int row = static_cast<int>(entry.flowRow);
+        places += std::string(kFlowing) + " " + selector + " { grid-row: " + std::to_string(row);
+        if (entry.flowRows > 1)
+            places += " / " + std::to_string(row + entry.flowRows);
         places += ";";
-        if (entry.touchColumn > 0)
-            places += " grid-column: " + std::to_string(entry.touchColumn) + ";";
+        if (entry.flowColumn != FlowColumn::Whole)
+            places += " grid-column: " + std::to_string(static_cast<int>(entry.flowColumn)) + ";";
         places += " }\n";
     }
     return places;

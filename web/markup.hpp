@@ -29,8 +29,8 @@ std::string TouchOrNarrow();
 // root, once the page has taken that layout (layout.js).
 inline constexpr std::string_view kFlowing = ":where(.flowing)";
 
-// Where the flowing layout puts each control of the window, in its grid's rows and columns:
-// rules that come after the page's style.
-std::string TouchPlaces(std::span<const ControlEntry> table);
+// The flowing layout's rows, and where it puts each control of the window in its grid's rows and
+// columns: rules that come after the page's style.
+std::string FlowPlaces(std::span<const ControlEntry> table);
 
 } // namespace quiborant::page

@@ -1,5 +1,5 @@
 // Prints, from the window's table, the page's markup ("markup"), its sizes ("sizes"), the places
-// of its layout for fingers ("touch-places") or that layout's media query ("touch-or-narrow"),
+// of its flowing layout ("flow-places") or that layout's media query ("touch-or-narrow"),
 // for the page's build to put into the page.
 #include "markup.hpp"
 
@@ -18,14 +18,14 @@ int main(int argc, char **argv)
                                            quiborant::controls::kReadingOrder);
         else if (what == "sizes")
             text = quiborant::page::Sizes();
-        else if (what == "touch-places")
-            text = quiborant::page::TouchPlaces(quiborant::controls::kTable);
+        else if (what == "flow-places")
+            text = quiborant::page::FlowPlaces(quiborant::controls::kTable);
         else if (what == "touch-or-narrow")
             // A line: under Node.js, what is written is seen only once its line ends.
             text = quiborant::page::TouchOrNarrow() + "\n";
         else {
             std::fprintf(stderr,
-                         "usage: quiborant-markup markup|sizes|touch-places|touch-or-narrow\n");
+                         "usage: quiborant-markup markup|sizes|flow-places|touch-or-narrow\n");
             return 2;
         }
         return std::fwrite(text.data(), 1, text.size(), stdout) == text.size()

@@ -186,10 +186,10 @@ void CheckHostileTexts(Checks &checks)
     const std::string_view nasty = "<i>&amp; \"x\" </div>";
     const std::array<ControlEntry, 6> table = {
         Caption(Control::Label11, 1, 2, nasty).Named(nasty),
-        Button(Control::Button1, 3, 4, 50, nasty, nasty).Tab(1),
+        Button(Control::Button1, 3, 4, 50, nasty, nasty),
         Group(Control::sos, 5, 6, nasty),
-        Field(Control::Edit9, 7, 8, nasty).Described(nasty).In(Control::sos).Tab(2),
-        Radio(Control::more, 9, 10, 60, nasty).Tab(3).Hidden(),
+        Field(Control::Edit9, 7, 8, nasty).Described(nasty).In(Control::sos),
+        Radio(Control::more, 9, 10, 60, nasty).Hidden(),
         Number(Control::Numer1, 11, 12, nasty),
     };
     const std::array<Control, 6> order = {Control::Label11, Control::Button1, Control::Numer1,
@@ -255,9 +255,8 @@ void CheckWindow(Checks &checks)
                 entry.group ? std::string(Name(*entry.group)) : std::string("(none)");
             const Node *parent = shown.parent >= 0 ? &read.nodes[shown.parent] : nullptr;
             checks.Expect(name + " group", Attribute(parent, "id"), group);
-            if (entry.tab > 0)
-                checks.Expect(name + " tab", Attribute(node, "tabindex"),
-                              std::to_string(entry.tab));
+            if (const int tab = controls::TabPlace(entry.control))
+                checks.Expect(name + " tab", Attribute(node, "tabindex"), std::to_string(tab));
             if (entry.kind == Kind::Field || entry.kind == Kind::Result)
                 checks.Expect(name + " longest text", Attribute(node, "maxlength"), "32767");
             if (entry.kind == Kind::Field)
@@ -330,7 +329,7 @@ void CheckStyleFromTable(Checks &checks)
                           != std::string::npos);
     checks.Expect("sizes: no text size in pixels", sizes.find("-pixels") == std::string::npos);
 
-    const std::string places = page::TouchPlaces(controls::kTable);
+    const std::string places = page::FlowPlaces(controls::kTable);
     std::size_t rules = 0, underFlowing = 0;
     for (std::size_t at = 0; (at = places.find('{', at)) != std::string::npos; ++at)
         ++rules;
