@@ -245,7 +245,6 @@ std::string Radio(const ControlEntry &entry)
             .AttributeIf(TabPlace(entry) > 0, "tabindex", TabIndex(entry))
             .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
             .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
-            .Attribute("autocomplete", "off")
             .Open();
     return label + input + EscapeHtml(entry.text) + "</label>";
 }

@@ -3,6 +3,10 @@
 // a focused control's leaving, and the message box, which holds what follows it.
 var quiborantPage = (() => {
   const element = (name) => document.getElementById(name);
+  // A browser may give the radio buttons back the state they had as the page was left (Firefox,
+  // as it loads the page again): the window starts with none checked, as the flow does.
+  for (const radio of document.querySelectorAll("#Fm input[type=radio]"))
+    radio.checked = false;
   // A radio button shows and hides with its caption.
   const shown = (name) => element(name).type === "radio" ? element(name).parentElement : element(name);
 
