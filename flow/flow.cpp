@@ -202,13 +202,16 @@ void Flow::validClick()
 
 void Flow::CheckProduct()
 {
-    // The denominator is read first.
+    // The denominator is read first: where both fields are wrong, the error box quotes the
+    // denominator's text.
     const std::int32_t den = Read(Control::Edit2);
     const std::int32_t num = Read(Control::Edit1);
     if (!EqualsProduct(m_exercise, num, den)) {
         m_window.ShowMessage("Non, calcul à revoir.");
         return;
     }
+    // The verdict first: the window holds what follows until its box is closed, and a screen
+    // reader then meets the choices with the focus.
     m_window.ShowMessage("Bonne réponse !");
     Show(Control::more, true);
     Show(Control::nomore, true);
@@ -219,13 +222,16 @@ void Flow::CheckProduct()
 
 void Flow::CheckSimplified()
 {
+    // The denominator first, as for the product: it decides which text an error box quotes.
     const std::int32_t denS = Read(Control::Edit4);
     const std::int32_t numS = Read(Control::Edit3);
     if (!EqualsProduct(m_exercise, numS, denS)) {
         m_window.ShowMessage("Les fractions ne sont pas égales.");
         return;
     }
-    // The fields are read again; the denominators only when the numerators pass.
+    // The fields are read again, the simplified numerator before the product's; the
+    // denominators only when the numerators pass: a field changed meanwhile cannot be, but the
+    // order decides which error a field that no longer reads gives.
     const std::int32_t a = Read(Control::Edit3);
     const std::int32_t b = Read(Control::Edit1);
     const bool simpler = IsSimpler(a, b, [this] {
@@ -250,7 +256,8 @@ void Flow::ShowNewExerciseButton()
     m_window.Focus(Control::Button1);
 }
 
-// Whether the fraction typed for the product can be reduced; the denominator is read first.
+// Whether the fraction typed for the product can be reduced; the denominator is read first, so
+// that where both fields are wrong the error box quotes the denominator.
 bool Flow::TypedProductIsReducible() const
 {
     const std::int32_t den = Read(Control::Edit2);
@@ -290,6 +297,8 @@ void Flow::moreClick()
                 "Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul.");
             ShowNewExerciseButton();
         }
+        // The choices go last, once the focus has moved on: a radio button hidden with the
+        // focus would leave a screen reader nowhere.
         EndChoice();
     });
 }
@@ -317,6 +326,7 @@ void Flow::Button3Click()
             m_window.SetText(Control::Edit11, "");
             return;
         }
+        // The first factor first: where both are wrong, the error box quotes it.
         const std::int32_t a = Read(Control::Edit9);
         const std::int32_t b = Read(Control::Edit10);
         const std::string product = IntToStr(Multiply(a, b));
@@ -332,6 +342,7 @@ void Flow::Button4Click()
             m_window.SetText(Control::Edit14, "");
             return;
         }
+        // The dividend first: where both are wrong, the error box quotes it.
         const std::int32_t a = Read(Control::Edit12);
         const std::int32_t b = Read(Control::Edit13);
         const std::string quotient = QuotientToStr(Divide(a, b), m_window.DecimalSeparator());

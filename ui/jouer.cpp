@@ -22,9 +22,7 @@ using namespace quiborant;
 namespace {
 
 // The family the window's fonts name: its own typeface where installed, else its stand-in
-// named directly. Named through the substitution instead, a font not found under its own name
-// first has fontconfig sort every installed font by likeness (about 1.3 million instructions at
-// each size); the typeface drawn is the same.
+// named directly, so that fontconfig never sorts every installed font by likeness to find it.
 const QString &WindowFamily()
 {
     static const QString family = [] {
