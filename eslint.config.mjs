@@ -7,10 +7,7 @@ const js = require("@eslint/js");
 const globals = require("globals");
 
 // What the page's scripts share, which the tests' functions run in the page reach too.
-const PAGE = {
-  Module: "writable", quiborantPage: "readonly", quiborantInput: "readonly", quiborantCannotRun: "readonly",
-  quiborantLacks: "readonly", quiborantCall: "readonly",
-};
+const PAGE = { Module: "writable", quiborant: "readonly" };
 
 export default [
   { ignores: ["build*/", "**/node_modules/"] },

@@ -1,34 +1,33 @@
-// What the learner does with the window's controls, handed to the flow: a control's activation
-// and Enter in a control. This is bound to the document before the window is there, since the
-// browser may draw the window before it has read the page's other scripts: from the first
-// paint, nothing done is lost. Until the flow has started (start(), from start.js), what is done
-// is kept, in order, and carried out as soon as it has, so the controls look, and are told to a
-// screen reader, as they will be: a click made while the page starts comes late, never to
-// nothing. What is carried out later meets the window as what came before it left it: a control
-// hidden meanwhile is no longer there to press, and a box shown keeps the rest out of reach, as
-// they would have then.
-var quiborantInput = (() => {
+// What the learner does with the window's controls, handed to the flow (quiborant.input): a
+// control's activation and Enter in a control. Bound to the document before the window is
+// there, since the browser may draw the window before it has read the page's other scripts:
+// what is done before the flow has started is kept, in order, and carried out once it has, as
+// the window then stands (a control hidden meanwhile is no longer there to press, a box keeps
+// the rest out of reach).
+quiborant.input = (() => {
   let flow = null;
   const early = [];
   // One handler at a time: while its boxes are open, and until the changes that follow them
-  // are made, no other handler runs (the box keeps every other control out of reach).
-  function raise(name) {
-    if (quiborantPage.busy)
-      return;
+  // are made, no other handler runs (the box keeps every other control out of reach). What the
+  // flow answers, or false where it is not asked.
+  function run(ask) {
+    const window = quiborant.window;
+    if (window.busy)
+      return false;
     document.documentElement.dataset.busy = "true";
     try {
-      flow.activate(name);
+      return ask();
     } finally {
-      if (!quiborantPage.busy && !quiborantPage.leaving)
+      if (!window.busy && !window.leaving)
         delete document.documentElement.dataset.busy;
     }
   }
-  const reachable = (control) => !control.closest("[hidden], .leaving") && !quiborantPage.busy;
+  const reachable = (control) => !control.closest("[hidden], .leaving") && !quiborant.window.busy;
   function activated(control) {
     if (flow)
-      raise(control.id);
+      run(() => flow.activate(control.id));
     else
-      early.push(() => reachable(control) && raise(control.id));
+      early.push(() => reachable(control) && run(() => flow.activate(control.id)));
   }
   // The window's controls: the named elements inside it (the box's are not).
   const inWindow = (target) => target instanceof Element && target.id !== "" &&
@@ -45,10 +44,10 @@ var quiborantInput = (() => {
     if (inWindow(control) && control.type === "radio" && control.checked)
       activated(control);
   });
-  // What Enter does in a control is the flow's answer: the browser's own, nothing, the next
-  // field, or a button pressed (as a click, through raise). On a button, Enter with a modifier
-  // is left to the browser. Before the flow has started the key is kept, and the browser's own
-  // answer (a button's click; nothing in a field) given when the flow gives its own.
+  // What Enter does in a control is the flow's answer, which it carries out in the same call:
+  // the browser's own, nothing, the next field, or a button's handler run. On a button, Enter
+  // with a modifier is left to the browser. Before the flow has started the key is kept, and the
+  // browser's own answer (a button's click; nothing in a field) given when the flow gives its own.
   document.addEventListener("keydown", (event) => {
     const control = event.target;
     if (event.key !== "Enter" || !inWindow(control))
@@ -56,14 +55,14 @@ var quiborantInput = (() => {
     if (control.tagName === "BUTTON" && (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey))
       return;
     if (flow) {
-      if (flow.enter(control.id, event.repeat))
+      if (run(() => flow.enter(control.id, event.repeat)))
         event.preventDefault();
       return;
     }
     event.preventDefault();
     const repeat = event.repeat;
     early.push(() => {
-      if (reachable(control) && !flow.enter(control.id, repeat) && control.tagName === "BUTTON")
+      if (reachable(control) && !run(() => flow.enter(control.id, repeat)) && control.tagName === "BUTTON")
         control.click();
     });
   });

@@ -14,13 +14,13 @@ using namespace quiborant;
 namespace {
 
 // The page's script (window.js) keeps the element work; these only pass names and texts. Each
-// call goes through quiborantCall (page.html): an error in the page's script stops the page
+// call goes through quiborant.call (page.html): an error in the page's script stops the page
 // rather than reaching the handler, and once stopped nothing reaches the window.
 // A text is passed with its length in bytes, never up to a NUL: a pasted text may hold U+0000,
 // and emscripten's UTF8ToString stops at the first, length or not.
 // clang-format off
 EM_JS(char *, js_text, (const char *name, int *length), {
-    const text = quiborantCall(() => quiborantPage.text(UTF8ToString(name)), "");
+    const text = quiborant.call(() => quiborant.window.text(UTF8ToString(name)), "");
     const size = lengthBytesUTF8(text) + 1;
     const copy = _malloc(size);
     stringToUTF8(text, copy, size);
@@ -32,44 +32,41 @@ EM_JS(void, js_set_text, (const char *name, const char *text, int length, const 
                           int labelLength), {
     const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
     const named = new TextDecoder().decode(HEAPU8.subarray(label, label + labelLength));
-    quiborantCall(() => quiborantPage.setText(UTF8ToString(name), decoded, named));
+    quiborant.call(() => quiborant.window.setText(UTF8ToString(name), decoded, named));
 });
 EM_JS(void, js_set_visible, (const char *name, int visible), {
-    quiborantCall(() => quiborantPage.setVisible(UTF8ToString(name), visible !== 0));
+    quiborant.call(() => quiborant.window.setVisible(UTF8ToString(name), visible !== 0));
 });
 EM_JS(int, js_is_checked, (const char *name), {
-    return quiborantCall(() => quiborantPage.isChecked(UTF8ToString(name)), false) ? 1 : 0;
+    return quiborant.call(() => quiborant.window.isChecked(UTF8ToString(name)), false) ? 1 : 0;
 });
 EM_JS(void, js_uncheck, (const char *name), {
-    quiborantCall(() => quiborantPage.uncheck(UTF8ToString(name)));
+    quiborant.call(() => quiborant.window.uncheck(UTF8ToString(name)));
 });
 EM_JS(void, js_focus, (const char *name), {
-    quiborantCall(() => quiborantPage.focus(UTF8ToString(name)));
+    quiborant.call(() => quiborant.window.focus(UTF8ToString(name)));
 });
-// Enter's two moves: to a field as Tab moves there, and a button pressed as a click presses it.
+// Enter's move to a field, as Tab moves there.
 EM_JS(void, js_select, (const char *name), {
-    quiborantCall(() => quiborantPage.select(UTF8ToString(name)));
-});
-EM_JS(void, js_press, (const char *name), {
-    quiborantCall(() => quiborantPage.press(UTF8ToString(name)));
+    quiborant.call(() => quiborant.window.select(UTF8ToString(name)));
 });
 EM_JS(void, js_announce, (const char *text, int length), {
     const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
-    quiborantCall(() => quiborantPage.announce(decoded));
+    quiborant.call(() => quiborant.window.announce(decoded));
 });
 EM_JS(char *, js_separator, (int *length), {
-    const text = quiborantCall(() => quiborantPage.separator, ".");
+    const text = quiborant.call(() => quiborant.window.separator, ".");
     const size = lengthBytesUTF8(text) + 1;
     const copy = _malloc(size);
     stringToUTF8(text, copy, size);
     HEAP32[length >> 2] = size - 1;
     return copy;
 });
-EM_JS(void, js_close, (), { quiborantCall(() => quiborantPage.close()); });
+EM_JS(void, js_close, (), { quiborant.call(() => quiborant.window.close()); });
 // The page shows the box, and holds what the handler changes after it until the box is closed.
 EM_JS(void, js_show_box, (int error, const char *text, int length), {
     const decoded = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
-    quiborantCall(() => quiborantPage.showBox(error !== 0, decoded));
+    quiborant.call(() => quiborant.window.showBox(error !== 0, decoded));
 });
 // clang-format on
 
@@ -195,8 +192,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quiborant_enter(const char *name, int repeat
         js_select(NameOf(answer.to).c_str());
         break;
     case EnterAnswer::Press:
-        // The button's click runs its handler through the page's click listener, as a click does.
-        js_press(NameOf(answer.to).c_str());
+        // The button's handler, as its click runs it: here, in the same call, rather than through
+        // a click whose listener would call the module again while this call is still on its stack.
+        g_flow->Activate(answer.to);
         break;
     }
     return 1;

@@ -2,14 +2,14 @@
 // control's activation and Enter (input.js), then what the installed application needs.
 var Module = {
   // Before the page is ready, the sentence that it cannot run here; after, that it stopped.
-  onAbort: quiborantCannotRun,
+  onAbort: () => quiborant.stop(),
   // The module's bytes are in the page. They are compiled and the module made and started on
   // the page's thread, as the page is read: V8 compiles each function only when it is first
   // called, so compiling costs about a millisecond, where a compilation off the thread had the
   // start wait a task of its own behind the window's first paint.
   instantiateWasm(imports, receive) {
     // A browser that lacks what the page needs already says so (page.html): nothing starts.
-    if (quiborantLacks.length)
+    if (quiborant.lacks.length)
       return {};
     const base64 = document.getElementById("quiborant-wasm").firstChild.data;
     let bytes;
@@ -25,14 +25,13 @@ var Module = {
     try {
       instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
     } catch (error) {
-      quiborantCannotRun();
+      quiborant.stop();
       throw error;
     }
     receive(instance);
     return instance.exports;
   },
   onRuntimeInitialized() {
-    const element = (name) => document.getElementById(name);
     // Only tests give a fragment: "#draw=1,5,1,4" scripts the draw, "#hold=0" shortens the hold
     // of a leaving control (milliseconds), or both, joined by "&" in any order. A fragment not
     // understood in whole is set aside, said on the console: the page is then as learners have it.
@@ -50,15 +49,17 @@ var Module = {
       return given;
     })();
     if (given.hold !== undefined)
-      quiborantPage.hold = Number(given.hold);
-    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-    Module.ccall("quiborant_start", null, ["number", "string"], [seed, given.draw ?? ""]);
+      quiborant.window.hold = Number(given.hold);
+    // The module's entry points, bound once.
+    const start = Module.cwrap("quiborant_start", null, ["number", "string"]);
+    const activate = Module.cwrap("quiborant_event", null, ["string"]);
+    const enter = Module.cwrap("quiborant_enter", "number", ["string", "number"]);
+    start(crypto.getRandomValues(new Uint32Array(1))[0], given.draw ?? "");
 
     // The controls answer from the first paint (input.js): the flow takes what they tell now.
-    quiborantInput.start({
-      activate: (name) => Module.ccall("quiborant_event", null, ["string"], [name]),
-      enter: (name, repeat) =>
-        Module.ccall("quiborant_enter", "number", ["string", "number"], [name, repeat ? 1 : 0]) !== 0,
+    quiborant.input.start({
+      activate,
+      enter: (name, repeat) => enter(name, repeat ? 1 : 0) !== 0,
     });
 
     document.documentElement.dataset.ready = "true";
@@ -70,10 +71,10 @@ var Module = {
     // learner enters the division calculator, ahead of the first quotient.
     const idle = (step) => window.requestIdleCallback ? requestIdleCallback(step, { timeout: 500 })
                                                       : setTimeout(step, 100);
-    quiborantPage.prepareLater();
+    quiborant.window.prepareLater();
     idle(install);
-    element("GroupBox1").addEventListener("focusin", () => idle(() => void quiborantPage.separator),
-                                          { once: true });
+    document.querySelector("input.quotient").closest("fieldset")
+      .addEventListener("focusin", () => idle(() => void quiborant.window.separator), { once: true });
     // Served over HTTP(S), the page installs as an application that also starts offline.
     function install() {
       if (location.protocol !== "https:" && location.protocol !== "http:")

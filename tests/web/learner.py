@@ -90,7 +90,7 @@ class Learner:
         browser.get("about:blank")
         browser.get(PAGE.as_uri() + "#draw=" + draw + "&hold=0")
         browser.set_script_timeout(30)
-        self.model = Model(NODE, MODEL, browser.execute_script("return quiborantPage.separator"))
+        self.model = Model(NODE, MODEL, browser.execute_script("return quiborant.window.separator"))
         self.factor = 1
         self.divisor = 0
         self.expected_focus = None

@@ -354,7 +354,7 @@ const SUITES = {
       // In order. A handler reads all it needs before its first box: reads are never held.
       await page.play("Button1");
       const seen = await page.js(() => {
-        const p = quiborantPage, e = (name) => document.getElementById(name);
+        const p = quiborant.window, e = (name) => document.getElementById(name);
         e("Edit9").value = "before";
         e("more").checked = true;
         // Marked busy as a handler's run marks it, so that settling waits for the box that
@@ -372,7 +372,7 @@ const SUITES = {
       assert.deepEqual(seen, [true, "before", "before", true, true, false]);
       await page.settle();
       assert.deepEqual(page.take(), ["first", "error: second"]);
-      assert.deepEqual(await page.js(() => [quiborantPage.busy,
+      assert.deepEqual(await page.js(() => [quiborant.window.busy,
                                             document.getElementById("Edit9").value,
                                             document.getElementById("more").checked,
                                             document.getElementById("Button3").hidden]),
@@ -565,6 +565,21 @@ const SUITES = {
   }),
 
   keyboard: () => suite("Keyboard", (page, check) => {
+    // Enter is answered in one call of the flow: the button's handler runs in it, with no
+    // click, whose listener would call the module again while it still runs.
+    check("Enter runs a button's handler with no click", async () => {
+      await page.type("Edit9", "6");
+      await page.type("Edit10", "8");
+      await page.js(() => {
+        window.quiborantClicks = 0;
+        document.addEventListener("click", () => ++window.quiborantClicks, { capture: true });
+      });
+      await page.tab.sendKeys("Edit10", ENTER);
+      await page.settle();
+      assert.equal(await page.text("Edit11"), "48");
+      assert.equal(await page.js(() => window.quiborantClicks), 0);
+    });
+
     check("a whole exercise by keyboard", async () => {
       await page.js(() => document.activeElement.blur());
       await page.keys(TAB);
@@ -629,12 +644,16 @@ const SUITES = {
         await page.type("Edit9", "6");
         await page.type("Edit10", "7");
         await page.js(() => {
+          // Each run of the multiplication's handler announces its product once.
           window.quiborantPresses = 0;
-          document.getElementById("Button3")
-            .addEventListener("click", () => ++window.quiborantPresses);
+          const announce = quiborant.window.announce;
+          quiborant.window.announce = (text) => {
+            ++window.quiborantPresses;
+            announce(text);
+          };
           document.getElementById("Button3").focus();
         });
-        // Held down: the key repeats, the button is pressed once.
+        // Held down: the key repeats, the button's handler runs once.
         await page.tab.holdEnter();
         await page.settle();
         assert.equal(await page.js(() => window.quiborantPresses), 1);

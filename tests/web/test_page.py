@@ -339,7 +339,7 @@ class French(PageTest):
         self.assertIn(("textbox", "Numérateur du produit"), during)
         self.assertIn(("button", "Nouveau calcul"), during)
         WebDriverWait(self.browser, 5, poll_frequency=0.02).until(
-            lambda b: not page.js("return quiborantPage.leaving"))
+            lambda b: not page.js("return quiborant.window.leaving"))
         self.assertNotIn(("button", "Nouveau calcul"), read())
         self.assertEqual(page.focused_id(), "Edit1")
 
@@ -981,9 +981,9 @@ class Fragment(PageTest):
         const done = arguments[arguments.length - 1];
         document.getElementById('Button3').focus();
         const start = performance.now();
-        quiborantPage.setVisible('Button3', false);
+        quiborant.window.setVisible('Button3', false);
         (function wait() {
-          if (quiborantPage.leaving)
+          if (quiborant.window.leaving)
             return setTimeout(wait, 1);
           done(performance.now() - start);
         })();"""
@@ -1139,7 +1139,7 @@ class CannotRun(PageTest):
             document.getElementById("Edit1").value = "abc";
             document.getElementById("Edit2").value = "1";
             setTimeout(() => document.getElementById("valid").click());""",
-        "an error in the window's script": """quiborantPage.setText = () => {
+        "an error in the window's script": """quiborant.window.setText = () => {
             throw new Error("setText"); };
             setTimeout(() => document.getElementById("Button3").click());""",
         # The module's abort(), as its script has it.
