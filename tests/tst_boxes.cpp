@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -121,6 +122,8 @@ private slots:
     void errorBox();
     void boxShowsItsTextAsWritten_data();
     void boxShowsItsTextAsWritten();
+    void textTallerThanHalfTheScreenScrolls_data();
+    void textTallerThanHalfTheScreenScrolls();
 };
 
 void TestBoxes::applicationTitle_data()
@@ -291,6 +294,96 @@ void TestBoxes::boxShowsItsTextAsWritten()
     QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
              qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
     box->close();
+}
+
+namespace {
+
+// Short lines, one under the other, as many as make a text as tall as asked in the box's font:
+// the fewest taller than the height, or the most no taller.
+QString LinesOfHeight(const QFontMetrics &metrics, int height, bool taller)
+{
+    QStringList lines;
+    const auto tall = [&] {
+        return metrics
+            .boundingRect(QRect(0, 0, 10000, QWIDGETSIZE_MAX), Qt::TextWordWrap, lines.join('\n'))
+            .height();
+    };
+    while (tall() <= height)
+        lines << QStringLiteral("Ligne %1").arg(lines.size() + 1);
+    if (!taller)
+        lines.removeLast();
+    return lines.join('\n');
+}
+
+} // namespace
+
+// A text taller than half the screen's free area is shown in a view that scrolls, up to the
+// whole area and beyond; no taller, in the label. Either way the box lies on the screen with its
+// "OK", and every line can be read: the label shows all of them, the view scrolls to the last.
+void TestBoxes::textTallerThanHalfTheScreenScrolls_data()
+{
+    QTest::addColumn<double>("share"); // of the free area's height
+    QTest::addColumn<bool>("taller");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("two fifths") << 0.4 << true << false;
+    QTest::newRow("the most lines no taller than half") << 0.5 << false << false;
+    QTest::newRow("a line over half") << 0.5 << true << true;
+    QTest::newRow("three quarters") << 0.75 << true << true;
+    QTest::newRow("a line short of the whole") << 1.0 << false << true;
+}
+
+void TestBoxes::textTallerThanHalfTheScreenScrolls()
+{
+    QFETCH(double, share);
+    QFETCH(bool, taller);
+    QFETCH(bool, scrolls);
+    QWidget window;
+    window.show();
+    const QRect area = window.screen()->availableGeometry();
+    const QFontMetrics metrics =
+        MakeBox(&window, QStringLiteral("quiborant"), BoxKind::Message, QString())
+            ->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))
+            ->fontMetrics();
+    const QString text = LinesOfHeight(metrics, qFloor(share * area.height()), taller);
+    const int height =
+        metrics.boundingRect(QRect(0, 0, 10000, QWIDGETSIZE_MAX), Qt::TextWordWrap, text).height();
+    QVERIFY2(height <= area.height() && (height > area.height() / 2) == scrolls,
+             qPrintable(QStringLiteral("the text is %1 pixels tall").arg(height)));
+
+    const std::unique_ptr<QMessageBox> box =
+        MakeBox(&window, QStringLiteral("quiborant"), BoxKind::Message, text);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QVERIFY2(area.contains(box->frameGeometry()),
+             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on %5x%6")
+                            .arg(box->width())
+                            .arg(box->height())
+                            .arg(box->x())
+                            .arg(box->y())
+                            .arg(area.width())
+                            .arg(area.height())));
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    QVERIFY(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
+
+    QWidget *textPart = TextOf(*box);
+    QVERIFY(
+        box->rect().contains(QRect(textPart->mapTo(box.get(), QPoint(0, 0)), textPart->size())));
+    QCOMPARE(Shown(textPart), text);
+    if (auto *view = qobject_cast<QPlainTextEdit *>(textPart)) {
+        QVERIFY2(scrolls, "a view for a text the label would show");
+        QScrollBar *bar = view->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const QTextCursor last = view->cursorForPosition(QPoint(1, view->viewport()->height() - 1));
+        QCOMPARE(last.blockNumber(), view->document()->blockCount() - 1);
+    } else {
+        auto *label = qobject_cast<QLabel *>(textPart);
+        QVERIFY2(!scrolls, "a label for a text taller than half the screen");
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("the label is %1 pixels tall for %2")
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))));
+    }
 }
 
 QUIBORANT_TEST_MAIN(TestBoxes)

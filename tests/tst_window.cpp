@@ -140,6 +140,7 @@ private slots:
     void placeWindow_data();
     void placeWindow();
     void windowOpensOnTheScreen();
+    void windowShrinksOnASmallerScreen();
     void layout_data();
     void layout();
     void newExerciseShowsTheFractions();
@@ -147,6 +148,8 @@ private slots:
     void exercise_data();
     void exercise();
     void radioButtonStaysCheckedAfterAnError();
+    void choiceClickedAgainAfterItsErrorDoesNothing_data();
+    void choiceClickedAgainAfterItsErrorDoesNothing();
     void hiddenControlsAreNotActivated();
     void simplificationReadsDenominatorsLazily();
     void errorQuotesTheFieldTextInOrder_data();
@@ -234,7 +237,66 @@ void TestWindow::windowOpensOnTheScreen()
                                                   .arg(outer.height())));
     if (area.contains(QRect(243, 173, 600, 380)))
         QCOMPARE(learner.form->pos(), QPoint(243, 173));
-    QCOMPARE(learner.form->size(), QSize(583, 345).boundedTo(outer.size()));
+    // As large as the room left by the frame the window was placed with, before it had its own.
+    const QWidget unmapped;
+    QCOMPARE(learner.form->size(),
+             QSize(583, 345).boundedTo(area.size().shrunkBy(ExpectedFrame(&unmapped))));
+}
+
+// On a screen whose free area is smaller than the window and its frame (CTest gives a netbook's
+// 1024 x 600 at twice the scale: 512 x 300), the window is shrunk to the room left, not only
+// moved: its frame lies on the screen. Its controls keep their places, so it shows them from its
+// corner, cut at its edge: all an exercise needs stays in reach of the mouse there, and the rest
+// (the calculators, "Quitter") in reach of Tab (tabOrder).
+void TestWindow::windowShrinksOnASmallerScreen()
+{
+    Learner learner;
+    TFm *form = learner.form.get();
+    const QRect area = form->screen()->availableGeometry();
+    const QWidget unmapped;
+    const QMargins assumed = ExpectedFrame(&unmapped);
+    const QSize room = area.size().shrunkBy(assumed);
+    if (room.width() >= 583 && room.height() >= 345)
+        QSKIP("the screen holds the window whole: windowOpensOnTheScreen");
+    const auto where = [&area](const QRect &frame) {
+        return QStringLiteral("frame %1x%2 at %3,%4 on %5x%6 at %7,%8")
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(area.width())
+            .arg(area.height())
+            .arg(area.x())
+            .arg(area.y());
+    };
+    // The frame it was placed with, and the one the platform drew.
+    const QRect placed(form->pos(), form->size().grownBy(assumed));
+    QVERIFY2(area.contains(placed), qPrintable(where(placed)));
+    QVERIFY2(area.contains(form->frameGeometry()), qPrintable(where(form->frameGeometry())));
+    // No smaller than the room: every pixel cut hides part of a control.
+    QCOMPARE(form->size(), QSize(583, 345).boundedTo(room));
+
+    // A whole exercise by the mouse, every click inside the window.
+    for (const char *action :
+         {"Button1", "Edit1 20", "Edit2 42", "valid", "nomore", "Edit3 10", "Edit4 21", "valid",
+          "Button1", "Edit1 10", "Edit2 21", "valid", "more"}) {
+        const QString step = QString::fromLatin1(action);
+        const QString name = step.section(' ', 0, 0);
+        QWidget *control = learner.Find(name);
+        // Where ClickAsALearner clicks.
+        const QPoint at = qobject_cast<QRadioButton *>(control) ? QPoint(6, control->height() / 2)
+                                                                : control->rect().center();
+        QVERIFY2(form->rect().contains(control->mapTo(form, at)), qPrintable(name));
+        learner.Click(name);
+        if (step != name)
+            learner.Type(name, step.section(' ', 1));
+    }
+    QCOMPARE(learner.dialogs.Take(),
+             (QStringList{"Bonne réponse !", "Erreur, cette fraction peut être simplifiée",
+                          "Bonne réponse !", "Bonne réponse !",
+                          "Non, cette fraction ne peut pas être simplifiée. Passez à un autre "
+                          "calcul."}));
+    QCOMPARE(learner.Shown(), Sorted(StageNamed("ended")));
 }
 
 void TestWindow::layout_data()
@@ -473,6 +535,78 @@ void TestWindow::radioButtonStaysCheckedAfterAnError()
         QStringList{"Non, cette fraction ne peut pas être simplifiée. Passez à un autre calcul."});
     QCOMPARE(learner.Shown(), Sorted(StageNamed("ended")));
     QVERIFY(!more->isChecked() && !nomore->isChecked());
+}
+
+namespace {
+
+// Everything a learner sees of the window: which controls show, every field's and label's text,
+// the radio buttons' checks and where the focus is.
+QStringList Seen(const Learner &learner)
+{
+    QStringList seen = learner.Shown();
+    for (QWidget *child : learner.form->findChildren<QWidget *>()) {
+        const QString name = child->objectName();
+        if (name.isEmpty() || name.startsWith("qt_"))
+            continue;
+        if (auto *radio = qobject_cast<QRadioButton *>(child))
+            seen << name + (radio->isChecked() ? " checked" : " unchecked");
+        else if (qobject_cast<QLineEdit *>(child) || qobject_cast<QLabel *>(child))
+            seen << name + " = " + learner.Text(name);
+    }
+    seen << "focus on " + learner.Focused();
+    return seen;
+}
+
+} // namespace
+
+// A radio button runs its handler as it becomes checked, not at every click as a push button
+// does: once the choice has ended in the error box, the same button clicked again, on its round
+// or on its caption, shows no box and changes nothing.
+void TestWindow::choiceClickedAgainAfterItsErrorDoesNothing_data()
+{
+    QTest::addColumn<QStringList>("retyped");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<bool>("onCaption");
+    QTest::addColumn<QString>("error");
+    const struct
+    {
+        const char *row;
+        QStringList retyped;
+        QString error;
+    } errors[] = {
+        {"a zero denominator", {"Edit2 0"}, "error: Division by zero."},
+        {"unreadable fields", {"Edit1 a", "Edit2 b"}, NotAnInteger("b")},
+    };
+    for (const auto &error : errors)
+        for (const char *radio : {"more", "nomore"})
+            for (const bool onCaption : {false, true})
+                QTest::addRow("%s, %s, on its %s", error.row, radio,
+                              onCaption ? "caption" : "round")
+                    << error.retyped << radio << onCaption << error.error;
+}
+
+void TestWindow::choiceClickedAgainAfterItsErrorDoesNothing()
+{
+    QFETCH(QStringList, retyped);
+    QFETCH(QString, radio);
+    QFETCH(bool, onCaption);
+    QFETCH(QString, error);
+    Learner learner;
+    for (const char *action : {"Button1", "Edit1 10", "Edit2 21", "valid"})
+        learner.Play(action);
+    for (const QString &action : retyped)
+        learner.Play(action);
+    auto *button = learner.Find<QRadioButton>(radio);
+    const QPoint at = onCaption ? button->rect().center() : QPoint(6, button->height() / 2);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(learner.dialogs.Take(), (QStringList{"Bonne réponse !", error}));
+    QVERIFY(button->isChecked());
+    const QStringList before = Seen(learner);
+
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(learner.dialogs.shown, QStringList{});
+    QCOMPARE(Seen(learner), before);
+    QCOMPARE(learner.form->Exercise().productStep, false);
 }
 
 void TestWindow::simplificationReadsDenominatorsLazily()

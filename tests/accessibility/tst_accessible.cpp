@@ -1,6 +1,7 @@
 // What the window tells assistive technology: every control's French name and description,
-// the terms read with their drawn values, the window read as a window.
+// the terms read with their drawn values, the window read as a window, a long box's text named.
 #include "accessible.hpp"
+#include "boxes.hpp"
 #include "fakes.hpp"
 #include "jouer.hpp"
 #include "testmain.hpp"
@@ -9,8 +10,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -166,6 +170,41 @@ private slots:
                                        "Dénominateur de la deuxième fraction : 4"}));
         QCOMPARE(dialogs.Take(), (QStringList{"Bonne réponse !",
                                               "En effet, vous pouvez passer à un autre calcul."}));
+    }
+
+    // A text too tall for the box's label scrolls in a view of its own, which a screen reader
+    // finds inside the box, named for what it holds, read only, reading the whole text.
+    void longBoxTextIsNamed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("message") << int(BoxKind::Message);
+        QTest::newRow("error") << int(BoxKind::Error);
+    }
+
+    void longBoxTextIsNamed()
+    {
+        QFETCH(int, kind);
+        QWidget window;
+        window.show();
+        // More lines than the screen is tall in pixels.
+        const QString text =
+            QStringLiteral("1\n").repeated(window.screen()->availableGeometry().height()) + "2";
+        const std::unique_ptr<QMessageBox> box =
+            MakeBox(&window, QStringLiteral("quiborant"), BoxKind(kind), text);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        auto *view = box->findChild<QPlainTextEdit *>();
+        QVERIFY(view && view->isVisible());
+        QAccessibleInterface *accessible = Accessible(view);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Texte du message"));
+        QCOMPARE(accessible->text(QAccessible::Description), QString());
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->state().readOnly);
+        QVERIFY(accessible->state().focusable);
+        QAccessibleTextInterface *read = accessible->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->text(0, read->characterCount()), text);
+        QCOMPARE(accessible->parent()->object(), box.get());
     }
 };
 
