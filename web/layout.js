@@ -39,5 +39,8 @@
   // A resize (a zoom, a turned tablet) is told to the page's other listeners after this one:
   // what they measure is already in its layout.
   addEventListener("resize", decide);
-  new ResizeObserver(decide).observe(probe);
+  // A browser without it cannot run the page, and says so (page.html); this script still ends,
+  // so that the page's next scripts run.
+  if (typeof ResizeObserver === "function")
+    new ResizeObserver(decide).observe(probe);
 })();

@@ -1127,6 +1127,7 @@ class CannotRun(PageTest):
         "no crypto.getRandomValues": "delete Crypto.prototype.getRandomValues;",
         "no formatToParts": "delete Intl.NumberFormat.prototype.formatToParts;",
         "no queueMicrotask": "delete globalThis.queueMicrotask;",
+        "no ResizeObserver": "delete globalThis.ResizeObserver;",
         "no canvas to measure text":
             "HTMLCanvasElement.prototype.getContext = function getContext() { return null; };",
     }
