@@ -260,14 +260,14 @@ const SUITES = {
       assert.deepEqual(page.take(), ["Bonne réponse !"]);
     });
     // A browser without Uint8Array.fromBase64 (Chrome before 140, Firefox before 133, Safari
-    // before 18.2), which every engine here has: the page's own decoding of the module's bytes,
-    // which must give the very bytes the browser's decoder gives, and a page that plays.
+    // before 18.2), which every engine here has: the page's own decoding of the module's bytes
+    // must give the very module the build made (quiborant-module.wasm, beside the page), and the
+    // page plays.
     check("without Uint8Array.fromBase64", async () => {
       const folder = mkdtempSync(join(tmpdir(), "quiborant-page-"));
       try {
         const copy = join(folder, "quiborant.html");
         writeFileSync(copy, readFileSync(pagePath, "utf8").replace("<head>", `<head><script>
-          window.quiborantFromBase64 = Uint8Array.fromBase64;
           delete Uint8Array.fromBase64;
           {
             const compile = WebAssembly.Module;
@@ -285,16 +285,11 @@ const SUITES = {
         }).catch(() => false), "the page to be ready or to say it cannot run", 30);
         assert.deepEqual(started, { ready: true, cannotRun: false });
         assert.equal(await page.js(() => typeof Uint8Array.fromBase64), "undefined");
-        const decoded = await page.js(() => {
-          const given = window.quiborantCompiled;
-          const wanted = window.quiborantFromBase64?.(document.getElementById("quiborant-wasm").firstChild.data);
-          return wanted && [given.length, given.every((byte, at) => byte === wanted[at])];
-        });
-        if (decoded) {
-          const wanted = await page.js(() => window.quiborantFromBase64(
-            document.getElementById("quiborant-wasm").firstChild.data).length);
-          assert.deepEqual(decoded, [wanted, true]);
-        }
+        const compiled = Buffer.from(await page.js(() => Array.from(window.quiborantCompiled)));
+        const module = readFileSync(resolve(pagePath, "..", "quiborant-module.wasm"));
+        const apart = compiled.findIndex((byte, at) => byte !== module[at]);
+        assert.ok(compiled.equals(module), `${compiled.length} bytes compiled, the module's ${module.length}; `
+                  + `the first one apart: ${apart}`);
         for (const action of ["Button1", "Edit1 10", "Edit2 21", "valid", "Edit9 6", "Edit10 7",
                               "Button3", "Edit12 9", "Edit13 4", "Button4"])
           await page.play(action);
