@@ -7,8 +7,9 @@
 // ENGINE is chromium, firefox or webkitgtk; PART is scripts, window, keyboard, language or (in
 // Chromium and Firefox) seen.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { ENGINES, ENTER, ESCAPE, TAB, startTab, until } from "./browsers.mjs";
@@ -258,6 +259,46 @@ const SUITES = {
         await page.play(action);
       assert.deepEqual(page.take(), ["Bonne réponse !"]);
     });
+    // A browser without Uint8Array.fromBase64 (Chrome before 140, Firefox before 133, Safari
+    // before 18.2), which every engine here has: the page's own decoding of the module's bytes
+    // must give the very module the build made (quiborant-module.wasm, beside the page), and the
+    // page plays.
+    check("without Uint8Array.fromBase64", async () => {
+      const folder = mkdtempSync(join(tmpdir(), "quiborant-page-"));
+      try {
+        const copy = join(folder, "quiborant.html");
+        writeFileSync(copy, readFileSync(pagePath, "utf8").replace("<head>", `<head><script>
+          delete Uint8Array.fromBase64;
+          {
+            const compile = WebAssembly.Module;
+            WebAssembly.Module = function Module(bytes) {
+              window.quiborantCompiled = bytes;
+              return new compile(bytes);
+            };
+          }
+          </script>`));
+        await page.tab.open("about:blank");
+        await page.tab.open(pathToFileURL(copy).href + DRAW);
+        const started = await until(() => page.js(() => {
+          const { ready, cannotRun } = document.documentElement.dataset;
+          return (ready || cannotRun) && { ready: ready === "true", cannotRun: cannotRun === "true" };
+        }).catch(() => false), "the page to be ready or to say it cannot run", 30);
+        assert.deepEqual(started, { ready: true, cannotRun: false });
+        assert.equal(await page.js(() => typeof Uint8Array.fromBase64), "undefined");
+        const compiled = Buffer.from(await page.js(() => Array.from(window.quiborantCompiled)));
+        const module = readFileSync(resolve(pagePath, "..", "quiborant-module.wasm"));
+        const apart = compiled.findIndex((byte, at) => byte !== module[at]);
+        assert.ok(compiled.equals(module), `${compiled.length} bytes compiled, the module's ${module.length}; `
+                  + `the first one apart: ${apart}`);
+        for (const action of ["Button1", "Edit1 10", "Edit2 21", "valid", "Edit9 6", "Edit10 7",
+                              "Button3", "Edit12 9", "Edit13 4", "Button4"])
+          await page.play(action);
+        assert.deepEqual(page.take(), ["Bonne réponse !"]);
+        assert.deepEqual([await page.text("Edit11"), await page.text("Edit14")], ["42", "2,25"]);
+      } finally {
+        rmSync(folder, { recursive: true, force: true });
+      }
+    });
   }),
 
   window: () => suite("Window", (page, check) => {
@@ -402,6 +443,21 @@ const SUITES = {
       assert.equal(await page.focused(), "valid");
     });
 
+    // Firefox takes the page out of the accessibility tree before it tells the focus's move to
+    // "OK", so that a screen reader there reads only the button: there OK is described by the
+    // box's title and text. Elsewhere the box is an alert read as it opens, and a description
+    // on OK would have its text said once more (Chromium's accessibility tree: test_page.py).
+    check("OK is described by the box's text in Firefox alone", async () => {
+      await page.play("Button1");
+      await page.tab.click("valid");
+      await until(() => page.boxOpen(), "the box");
+      assert.deepEqual(await page.js(() => ["box", "box-ok"].map(
+        (name) => document.getElementById(name).getAttribute("aria-describedby"))),
+                       ["box-text", engine === "firefox" ? "box-title box-text" : null]);
+      await page.settle();
+      assert.deepEqual(page.take(), ["error: '' is not a valid integer value."]);
+    });
+
     check("long results show that they go on", async (t) => {
       // The font size drawn where the table gives it; a short result after long ones is fitted
       // from the full size again.
@@ -508,6 +564,26 @@ const SUITES = {
       for (const name of ["Edit1", "Edit2", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13",
                           "Edit14", "Numer1"])
         assert.equal(await page.text(name), "", name);
+    });
+
+    // A radio button's activation is its becoming checked, not its click: the one the choice's
+    // error box left checked, clicked again, does nothing; the other, becoming checked, reads
+    // the fields again.
+    check("a radio button clicked again does nothing", async (t) => {
+      const error = "error: 'b' is not a valid integer value.";
+      for (const [again, other] of [["more", "nomore"], ["nomore", "more"]]) {
+        await t.test(again, async () => {
+          await page.open();
+          for (const action of ["Button1", "Edit1 10", "Edit2 21", "valid", "Edit2 b", again])
+            await page.play(action);
+          assert.deepEqual(page.take(), ["Bonne réponse !", error]);
+          assert.equal(await page.js((name) => document.getElementById(name).checked, again), true);
+          await page.play(again);
+          assert.deepEqual(page.take(), []);
+          await page.play(other);
+          assert.deepEqual(page.take(), [error]);
+        });
+      }
     });
 
     // A browser may restore the controls' state as the page starts again: a radio button left

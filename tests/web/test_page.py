@@ -48,8 +48,9 @@ NAMES = ("Label1", "Label2", "Label3", "Label5", "Numer1", "Denom1", "Numer2", "
 ISOLATES = str.maketrans("", "", "\u2068\u2069")
 
 
-def start_browser(language, profile, width=800):
+def start_browser(language, profile, width=800, page_load="normal"):
     options = webdriver.ChromeOptions()
+    options.page_load_strategy = page_load
     options.binary_location = os.environ.get("QUIBORANT_CHROMIUM", "/usr/bin/chromium")
     for flag in FLAGS:
         options.add_argument(flag)
@@ -165,11 +166,13 @@ def reads_accessibility_tree(test):
 class PageTest(unittest.TestCase):
     language = "fr"
     width = 800
+    # How long the driver waits for a page it was asked to open: until it is loaded, or not at all.
+    page_load = "normal"
 
     @classmethod
     def setUpClass(cls):
         cls.profile = tempfile.mkdtemp(prefix="quiborant-chromium-")
-        cls.browser = start_browser(cls.language, cls.profile, cls.width)
+        cls.browser = start_browser(cls.language, cls.profile, cls.width, cls.page_load)
         cls.page = Page(cls.browser)
 
     @classmethod
@@ -319,7 +322,9 @@ class French(PageTest):
                          "'\u2068\u2069' is not a valid integer value.")
         self.assertIn({"name": "modal", "value": {"type": "boolean", "value": True}},
                       dialog.get("properties", []))
-        named("button", "OK")
+        # Chromium reads the alert's text as it opens: its OK is described by nothing, or the
+        # text would be said again (Firefox's OK is described by it: test_engines.mjs).
+        self.assertEqual(named("button", "OK").get("description", {}).get("value", ""), "")
         page.settle()
 
     def test_a_button_the_focus_left_stays_until_the_move_is_told(self):
@@ -501,6 +506,22 @@ class Reflowed(PageTest):
         # The exercise, its radio buttons included, comes before the calculators.
         exercise = max(drawn[name]["bottom"] for name in ("Edit4", "valid", "more", "nomore"))
         self.assertLessEqual(exercise, min(drawn["sos"]["top"], drawn["GroupBox1"]["top"]))
+        # Each sign level with the fraction bars either side of it: the bar's middle within the
+        # sign's box.
+        for sign, bars in (("sign1", ("Label2", "Label5")), ("Label6", ("Label5", "Label1")),
+                           ("sign2", ("Label1", "Label3"))):
+            for bar in bars:
+                with self.subTest(f"{sign} beside {bar}"):
+                    middle = (drawn[bar]["top"] + drawn[bar]["bottom"]) / 2
+                    self.assertLessEqual(drawn[sign]["top"], middle)
+                    self.assertGreaterEqual(drawn[sign]["bottom"], middle)
+        # The radio buttons in the exercise's columns, from the first fraction's bar to the
+        # simplified fraction's, one under the other.
+        for name in ("more", "nomore"):
+            with self.subTest(name):
+                self.assertGreaterEqual(drawn[name]["left"], drawn["Label2"]["left"])
+                self.assertLessEqual(drawn[name]["right"], drawn["Label3"]["right"])
+        self.assertLessEqual(drawn["more"]["bottom"], drawn["nomore"]["top"])
         # Nothing is drawn scaled, so each text is drawn at its size and a browser's zoom
         # enlarges everything.
         self.assertEqual(page.js("""return [...document.querySelectorAll('*')].filter((e) => {
@@ -518,7 +539,26 @@ class Reflowed(PageTest):
         self.assertGreaterEqual(box["box-text"]["font"], 16)
         self.assertLessEqual(box["box"]["right"], viewport)
         page.settle()
+        self.check_the_choice()
         return drawn, viewport
+
+    def check_the_choice(self):
+        """As the choice is asked, the radio buttons under the row of "Valider", which the flow
+        has hidden (where the learner's finger just was), and above the calculators."""
+        page = self.page
+        page.open()
+        for action in ("Button1", "Edit1 20", "Edit2 42"):
+            page.play(action)
+        valid = page.js(DRAWN, ["valid"])["valid"]
+        page.play("valid")
+        self.assertEqual(page.take(), ["Bonne réponse !"])
+        self.assertEqual(page.shown(), SCRIPTS["stages"]["choice"])
+        drawn = page.js(DRAWN, ["more", "nomore", "sos", "GroupBox1"])
+        self.assertLessEqual(valid["bottom"], drawn["more"]["top"], "more under Valider's row")
+        self.assertLessEqual(drawn["more"]["bottom"], drawn["nomore"]["top"], "nomore under more")
+        self.assertLessEqual(drawn["nomore"]["bottom"],
+                             min(drawn["sos"]["top"], drawn["GroupBox1"]["top"]),
+                             "nomore above the calculators")
 
     def test_phones_and_tablets(self):
         for width, height in ((360, 640), (640, 360), (768, 1024), (1024, 768)):
@@ -725,21 +765,30 @@ class Server:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-# What each cache of the page's origin holds: for each address, the copy's version in it.
-KEPT = """const done = arguments[0];
+# What each cache of the page's origin holds: for each address, the copy's version in it. Read by
+# name and address alone (caches.match), never by opening a cache: caches.open, like the DevTools
+# protocol's reading of a cache, makes again, empty, a cache that the worker has just deleted,
+# which the worker then never deletes (the first version's "quiborant" was made so as a test read
+# while the new worker installed). The addresses are every one the server was asked for, and the
+# installed copy's files: what a worker could have been given to keep. A cache deleted while it
+# is read is left out.
+KEPT = """const [addresses, done] = arguments;
 (async () => {
   const kept = [];
-  for (const name of await caches.keys()) {
+  for (const cacheName of await caches.keys()) {
     const files = {};
-    const cache = await caches.open(name);
-    for (const request of await cache.keys()) {
-      const bytes = await (await cache.match(request)).arrayBuffer();
+    for (const address of addresses) {
+      const response = await caches.match(address, { cacheName });
+      if (!response)
+        continue;
+      const bytes = await response.arrayBuffer();
       const mark = /QUIBORANT-COPY-([0-9]+)/.exec(new TextDecoder("latin1").decode(bytes));
-      files[new URL(request.url).pathname] = mark ? mark[1] : "?";
+      files[new URL(address).pathname] = mark ? mark[1] : "?";
     }
-    kept.push(files);
+    kept.push([cacheName, files]);
   }
-  done(kept);
+  const left = await caches.keys();
+  done(kept.filter(([name]) => left.includes(name)).map(([, files]) => files));
 })().catch((error) => done(String(error)));"""
 
 
@@ -797,7 +846,9 @@ class Installed(PageTest):
             time.sleep(0.5)
 
     def kept(self):
-        return self.browser.execute_async_script(KEPT)
+        paths = {*self.server.asked, *(f"/ce2/{name}" for name in Server.FILES)}
+        return self.browser.execute_async_script(
+            KEPT, [urllib.parse.urljoin(self.server.url, path) for path in sorted(paths)])
 
     def install(self, version):
         self.assertEqual(self.start(), version)
@@ -883,6 +934,50 @@ class Installed(PageTest):
         self.assertEqual(self.kept(), [whole("2")])
         self.assertEqual(self.start(), "2")
 
+    # Before the page's scripts: a listener ahead of the page's own, which hears of the rejection
+    # quiborantTold.promise once nobody has handled it, keeps it from the page and says whether
+    # the page had stopped by then.
+    TOLD = """addEventListener("unhandledrejection", (event) => {
+        if (!window.quiborantTold || event.promise !== window.quiborantTold.promise)
+          return;
+        event.stopImmediatePropagation();
+        event.preventDefault();
+        window.quiborantTold.done(document.documentElement.dataset.stopped ?? "playing");
+      });"""
+
+    def test_the_page_alone_on_the_server(self):
+        """A teacher who puts quiborant.html alone on the server: the worker's registration is
+        refused (404), and the page plays on, neither stopped nor installed."""
+        self.server.put("1", (PAGE.name,))
+        added = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                             {"source": self.TOLD})
+        try:
+            self.assertEqual(self.start(), "1")
+        finally:
+            self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                         {"identifier": added["identifier"]})
+        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
+            lambda b: "/ce2/quiborant-sw.js" in self.server.asked)
+        # A registration of the test's own, queued after the page's, is refused after it. Then a
+        # rejection nobody handles, made by a script of the page's (the browser tells a page
+        # only of its own scripts' rejections): the browser tells them in order, so that any
+        # rejection the page left unhandled has been told before it.
+        self.assertEqual(self.browser.execute_async_script("""const done = arguments[0];
+            const refused = () => {
+              window.quiborantTold = { done };
+              const script = document.createElement("script");
+              script.textContent = "quiborantTold.promise = Promise.reject(new Error('told'));";
+              document.head.append(script);
+            };
+            navigator.serviceWorker.register("quiborant-sw.js").then(() => done("registered"),
+                                                                     refused);"""), "playing")
+        self.assertIsNone(self.browser.execute_async_script(
+            "navigator.serviceWorker.getRegistration().then((r) => arguments[0](r ?? null))"))
+        for action in ("Button1", "Edit1 10", "Edit2 21", "valid"):
+            self.page.play(action)
+        self.assertEqual(self.page.take(), ["Bonne réponse !"])
+        self.assertEqual(self.kept(), [])
+
     def test_the_first_versions_copy_goes(self):
         """The worker's first version kept its copy in one cache, "quiborant": once the new
         worker's copy is whole, the old one is gone."""
@@ -924,13 +1019,45 @@ class Installed(PageTest):
         self.install("1")
         self.assertEqual(active(), "1")
         put_worker("2")
+        worker_path = "/ce2/quiborant-sw.js"
         for _ in range(2):
+            asked = len(self.server.asked)
             self.start()
-            # The browser checks the worker a moment after a start, once the page is quiet.
-            end = time.monotonic() + 5
-            while active() != "2" and time.monotonic() < end:
+            # The browser checks the worker a moment after a start, once the page is quiet (a
+            # second after it, in Chromium): past its HTTP cache, it asks the server.
+            end = time.monotonic() + 30
+            while worker_path not in self.server.asked[asked:] and time.monotonic() < end:
                 time.sleep(0.1)
-        self.assertEqual(active(), "2")
+            if worker_path in self.server.asked[asked:]:
+                break
+        self.assertIn(worker_path, self.server.asked[asked:], "the browser asked for its worker")
+        # The changed worker it was given installs, then takes over, however long that takes.
+        # The old one is not asked meanwhile: Chromium lets a worker that skips waiting take over
+        # only once the old one has no event to handle, and a message is one.
+        self.browser.set_script_timeout(120)
+        self.assertEqual(self.browser.execute_async_script("""const done = arguments[0];
+            const ask = (worker) => new Promise((answer) => {
+              navigator.serviceWorker.onmessage = (event) => answer(event.data);
+              worker.postMessage("");
+            });
+            navigator.serviceWorker.getRegistration().then(async function taken(registration) {
+              const found = new Promise((found) => registration.addEventListener("updatefound",
+                                                                                 found));
+              const coming = registration.installing || registration.waiting;
+              if (coming) {
+                await new Promise((over) => coming.addEventListener("statechange", () => {
+                  if (coming.state === "activated" || coming.state === "redundant")
+                    over();
+                }));
+                return done(coming.state === "activated" ? await ask(coming) : coming.state);
+              }
+              // Nothing coming: the new worker has taken over, or is still to be found.
+              const version = await ask(registration.active);
+              if (version !== "1")
+                return done(version);
+              await found;
+              return taken(registration);
+            });"""), "2")
 
     def test_serves_and_keeps_only_its_own_files(self):
         self.server.put("1")
@@ -1091,6 +1218,83 @@ class Starting(PageTest):
                 self.assertEqual(self.page.text(field), text)
                 if focused:
                     self.assertEqual(self.page.focused_id(), focused)
+
+
+def answer_held(released):
+    """The page as far as the module's bytes, the window's controls and their listeners in it;
+    the script that starts it once released is set."""
+    def answer(handler):
+        body = pathlib.Path(handler.translate_path(handler.path)).read_bytes()
+        cut = body.index(b"</div>", body.index(b'id="quiborant-wasm"')) + len(b"</div>")
+        handler.send_response(200)
+        handler.send_header("Content-Type", "text/html; charset=utf-8")
+        handler.send_header("Content-Length", str(len(body)))
+        handler.end_headers()
+        handler.wfile.write(body[:cut])
+        released.wait(60)
+        handler.wfile.write(body[cut:])
+    return answer
+
+
+class HeldStart(PageTest):
+    """Real keys while the page starts: the server holds the script that starts it until the keys
+    are in, so that they come before the page is ready, however busy the machine. What they do is
+    carried out once it is, once."""
+
+    page_load = "none"
+
+    # What the learner is told and what keys reach the page, from before it is ready.
+    SEEN = """const element = (name) => document.getElementById(name);
+        window.quiborantSeen = {said: [], keys: []};
+        new MutationObserver((records) => {
+          for (const record of records)
+            for (const node of record.addedNodes)
+              window.quiborantSeen.said.push(node.textContent);
+        }).observe(element("said"), {childList: true});
+        document.addEventListener("keydown", (event) => window.quiborantSeen.keys.push(
+          [event.key, event.isTrusted, document.documentElement.dataset.ready ?? null]),
+          {capture: true});"""
+
+    def setUp(self):
+        self.server = Server()
+        self.server.put("1", (PAGE.name,))
+        self.released = threading.Event()
+        self.server.answers[f"/ce2/{PAGE.name}"] = answer_held(self.released)
+
+    def tearDown(self):
+        self.released.set()
+        self.server.stop()
+        self.server.remove()
+
+    def press_enter(self):
+        """Enter pressed and released as the keyboard does it: the browser's own answer to it (a
+        button's click, from the key's character) follows unless the page prevents it."""
+        for kind, typed in (("keyDown", {"text": "\r"}), ("keyUp", {})):
+            self.browser.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13,
+                **typed})
+
+    def test_enter_on_a_calculators_button(self):
+        """Enter on the multiplication's "Exécuter": the product is computed once, not by the
+        page's Enter and again by the browser's click."""
+        page = self.page
+        self.browser.get("about:blank")
+        self.browser.get(self.server.url + PAGE.name + QUICK)
+        WebDriverWait(self.browser, 30, poll_frequency=0.02).until(lambda b: b.execute_script(
+            "return document.getElementById('quiborant-wasm') !== null"))
+        page.js(self.SEEN + """
+            element("Edit9").value = "6";
+            element("Edit10").value = "7";
+            element("Button3").focus();""")
+        self.press_enter()
+        self.assertEqual(page.js("return window.quiborantSeen.keys"), [["Enter", True, None]])
+        self.released.set()
+        page.wait_ready()
+        page.settle()
+        self.assertEqual(page.take(), [])
+        self.assertEqual(page.text("Edit11"), "42")
+        # Computed once: told once.
+        self.assertEqual(page.js("return window.quiborantSeen.said"), ["Produit : 42"])
 
 
 class CannotRun(PageTest):
