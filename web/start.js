@@ -54,30 +54,49 @@ var Module = {
     const seed = crypto.getRandomValues(new Uint32Array(1))[0];
     Module.ccall("quiborant_start", null, ["number", "string"], [seed, given.draw ?? ""]);
 
-    // The controls answer from the first paint (input.js): the flow takes what they tell now.
+    // What the first result and the installed application need, each in a task of its own once
+    // the browser is idle.
+    const idle = (step) => window.requestIdleCallback ? requestIdleCallback(step, { timeout: 500 })
+                                                      : setTimeout(step, 100);
+    // The installed application waits for the learner's first action to be carried out, then
+    // for the browser to be idle: the first click meets none of its work (the worker's script
+    // fetched and started, the page, its manifest and its icon fetched and kept). A page only
+    // opened installs once it has been left alone for three seconds: a teacher may open it once
+    // on each machine while the school's network is there, for the days it is not. From disk
+    // there is nothing to install.
+    let installing = location.protocol !== "https:" && location.protocol !== "http:";
+    const installSoon = () => {
+      if (!installing) {
+        installing = true;
+        idle(install);
+      }
+    };
+    setTimeout(installSoon, 3000);
+
+    // The controls answer from the first paint (input.js): the flow takes what they tell now,
+    // and what they told before.
     quiborantInput.start({
-      activate: (name) => Module.ccall("quiborant_event", null, ["string"], [name]),
-      enter: (name, repeat) =>
-        Module.ccall("quiborant_enter", "number", ["string", "number"], [name, repeat ? 1 : 0]) !== 0,
+      activate: (name) => {
+        installSoon();
+        Module.ccall("quiborant_event", null, ["string"], [name]);
+      },
+      enter: (name, repeat) => {
+        installSoon();
+        return Module.ccall("quiborant_enter", "number", ["string", "number"], [name, repeat ? 1 : 0]) !== 0;
+      },
     });
 
     document.documentElement.dataset.ready = "true";
     performance.mark("quiborant-ready");
 
-    // What the first result and the installed application need, each in a task of its own once
-    // the browser is idle. The language's decimal separator comes from the browser's locale
-    // data, whose first use holds a phone's processor for a long while: it is read as the
-    // learner enters the division calculator, ahead of the first quotient.
-    const idle = (step) => window.requestIdleCallback ? requestIdleCallback(step, { timeout: 500 })
-                                                      : setTimeout(step, 100);
     quiborantPage.prepareLater();
-    idle(install);
+    // The language's decimal separator comes from the browser's locale data, whose first use
+    // holds a phone's processor for a long while: it is read as the learner enters the division
+    // calculator, ahead of the first quotient.
     element("GroupBox1").addEventListener("focusin", () => idle(() => void quiborantPage.separator),
                                           { once: true });
     // Served over HTTP(S), the page installs as an application that also starts offline.
     function install() {
-      if (location.protocol !== "https:" && location.protocol !== "http:")
-        return;
       const manifest = document.createElement("link");
       manifest.rel = "manifest";
       manifest.href = "quiborant.webmanifest";
