@@ -60,10 +60,10 @@ var Module = {
                                                       : setTimeout(step, 100);
     // The installed application waits for the learner's first action to be carried out, then
     // for the browser to be idle: the first click meets none of its work (the worker's script
-    // fetched and started, the page, its manifest and its icon fetched and kept). A page only
-    // opened installs once it has been left alone for three seconds: a teacher may open it once
-    // on each machine while the school's network is there, for the days it is not. From disk
-    // there is nothing to install.
+    // fetched and started, the page, its manifest and its icon fetched and kept; started from
+    // the copy, the copy refreshed). A page only opened installs once it has been left alone for
+    // a second: a teacher may open it once on each machine while the school's network is there,
+    // for the days it is not. From disk there is nothing to install.
     let installing = location.protocol !== "https:" && location.protocol !== "http:";
     const installSoon = () => {
       if (!installing) {
@@ -71,7 +71,7 @@ var Module = {
         idle(install);
       }
     };
-    setTimeout(installSoon, 3000);
+    setTimeout(installSoon, 1000);
 
     // The controls answer from the first paint (input.js): the flow takes what they tell now,
     // and what they told before.
@@ -102,11 +102,14 @@ var Module = {
       manifest.href = "quiborant.webmanifest";
       document.head.append(manifest);
       // The worker's script is asked of the server at each check, never taken from the HTTP cache.
-      // A frame sandboxed without its own origin is refused the worker, at once (a
+      // A page started from the installed copy has its worker refresh the copy from the server
+      // now. A frame sandboxed without its own origin is refused the worker, at once (a
       // SecurityError): the page then runs without the installed copy.
       try {
-        if ("serviceWorker" in navigator)
+        if ("serviceWorker" in navigator) {
           navigator.serviceWorker.register("quiborant-sw.js", { updateViaCache: "none" }).catch(() => {});
+          navigator.serviceWorker.controller?.postMessage("refresh");
+        }
       } catch {
         // Not installable here.
       }
