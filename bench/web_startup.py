@@ -33,6 +33,7 @@ import statistics
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "web"))
 
@@ -183,14 +184,19 @@ def spread(times):
 def alternately(browser, site, pages, rounds, script):
     """Each page loaded in turn, rounds times, each round's served pages from a new origin:
     the medians of what script gives for each. pages maps a name to its address, made from the
-    round's origin."""
+    round's origin. What a served page does once it has been measured (its install, its worker's
+    refresh, which the page may leave until a click has worked and the browser is idle) is given
+    half a second to end before the next page loads."""
     times = {name: [] for name in pages}
     for _ in range(rounds):
         with serving(site) as origin:
             for name, address in pages.items():
                 browser.get("about:blank")
-                browser.get(address(origin))
+                url = address(origin)
+                browser.get(url)
                 times[name].append(browser.execute_async_script(script))
+                if not url.startswith("file:"):
+                    time.sleep(0.5)
     return {name: statistics.median(row) for name, row in times.items()}
 
 

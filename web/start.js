@@ -77,12 +77,14 @@ var Module = {
     // and what they told before.
     quiborantInput.start({
       activate: (name) => {
-        installSoon();
         Module.ccall("quiborant_event", null, ["string"], [name]);
+        installSoon();
       },
       enter: (name, repeat) => {
+        const taken = Module.ccall("quiborant_enter", "number", ["string", "number"],
+                                   [name, repeat ? 1 : 0]) !== 0;
         installSoon();
-        return Module.ccall("quiborant_enter", "number", ["string", "number"], [name, repeat ? 1 : 0]) !== 0;
+        return taken;
       },
     });
 
