@@ -1,6 +1,6 @@
 // Keeps the page, its manifest and its icon, so that the installed application starts offline.
 // A start is served from the copy, which is then refreshed from the server past the browser's
-// HTTP cache: a new page shows at the start after the one that found it.
+// HTTP cache, once the page asks: a new page shows at the start after the one that found it.
 const FILES = ["quiborant.html", "quiborant.webmanifest", "quiborant-256.png"].map(
   (name) => new URL(name, self.registration.scope).href);
 const PAGE = FILES[0];
@@ -85,9 +85,12 @@ self.addEventListener("fetch", (event) => {
   url.hash = "";
   if (event.request.method !== "GET" || !FILES.includes(url.href))
     return;
-  event.respondWith(kept(url.href).catch(() => undefined).then((copy) => {
-    if (url.href === PAGE)
-      event.waitUntil(refresh().catch(() => {}));
-    return copy || fetch(event.request);
-  }));
+  event.respondWith(kept(url.href).catch(() => undefined).then((copy) => copy || fetch(event.request)));
+});
+
+// The page asks for the refresh once its learner has acted, or once it has been left alone for a
+// while (start.js): the start itself, the copy read and the page shown, meets none of it.
+self.addEventListener("message", (event) => {
+  if (event.data === "refresh")
+    event.waitUntil(refresh().catch(() => {}));
 });

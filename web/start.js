@@ -56,39 +56,63 @@ var Module = {
     const enter = Module.cwrap("quiborant_enter", "number", ["string", "number"]);
     start(crypto.getRandomValues(new Uint32Array(1))[0], given.draw ?? "");
 
-    // The controls answer from the first paint (input.js): the flow takes what they tell now.
+    // What the first result and the installed application need, each in a task of its own once
+    // the browser is idle.
+    const idle = (step) => window.requestIdleCallback ? requestIdleCallback(step, { timeout: 500 })
+                                                      : setTimeout(step, 100);
+    // The installed application waits for the learner's first action to be carried out, then
+    // for the browser to be idle: the first click meets none of its work (the worker's script
+    // fetched and started, the page, its manifest and its icon fetched and kept; started from
+    // the copy, the copy refreshed). A page only opened installs once it has been left alone for
+    // a second: a teacher may open it once on each machine while the school's network is there,
+    // for the days it is not. From disk there is nothing to install.
+    let installing = location.protocol !== "https:" && location.protocol !== "http:";
+    const installSoon = () => {
+      if (!installing) {
+        installing = true;
+        idle(install);
+      }
+    };
+    setTimeout(installSoon, 1000);
+
+    // The controls answer from the first paint (input.js): the flow takes what they tell now,
+    // and what they told before.
     quiborant.input.start({
-      activate,
-      enter: (name, repeat) => enter(name, repeat ? 1 : 0) !== 0,
+      activate: (name) => {
+        activate(name);
+        installSoon();
+      },
+      enter: (name, repeat) => {
+        const taken = enter(name, repeat ? 1 : 0) !== 0;
+        installSoon();
+        return taken;
+      },
     });
 
     document.documentElement.dataset.ready = "true";
     performance.mark("quiborant-ready");
 
-    // What the first result and the installed application need, each in a task of its own once
-    // the browser is idle. The language's decimal separator comes from the browser's locale
-    // data, whose first use holds a phone's processor for a long while: it is read as the
-    // learner enters the division calculator, ahead of the first quotient.
-    const idle = (step) => window.requestIdleCallback ? requestIdleCallback(step, { timeout: 500 })
-                                                      : setTimeout(step, 100);
     quiborant.window.prepareLater();
-    idle(install);
+    // The language's decimal separator comes from the browser's locale data, whose first use
+    // holds a phone's processor for a long while: it is read as the learner enters the division
+    // calculator, ahead of the first quotient.
     document.querySelector("input.quotient").closest("fieldset")
       .addEventListener("focusin", () => idle(() => void quiborant.window.separator), { once: true });
     // Served over HTTP(S), the page installs as an application that also starts offline.
     function install() {
-      if (location.protocol !== "https:" && location.protocol !== "http:")
-        return;
       const manifest = document.createElement("link");
       manifest.rel = "manifest";
       manifest.href = "quiborant.webmanifest";
       document.head.append(manifest);
       // The worker's script is asked of the server at each check, never taken from the HTTP cache.
-      // A frame sandboxed without its own origin is refused the worker, at once (a
+      // A page started from the installed copy has its worker refresh the copy from the server
+      // now. A frame sandboxed without its own origin is refused the worker, at once (a
       // SecurityError): the page then runs without the installed copy.
       try {
-        if ("serviceWorker" in navigator)
+        if ("serviceWorker" in navigator) {
           navigator.serviceWorker.register("quiborant-sw.js", { updateViaCache: "none" }).catch(() => {});
+          navigator.serviceWorker.controller?.postMessage("refresh");
+        }
       } catch {
         // Not installable here.
       }

@@ -1098,6 +1098,143 @@ class Installed(PageTest):
         self.assertEqual(self.kept(), [whole("2")])
         self.starts_offline("2")
 
+    # Run before the page's own scripts, in the page alone: when it links its manifest, registers
+    # its worker and asks it to refresh the copy, and when it is ready, on the page's own clock.
+    # Where the case says so, requestIdleCallback is taken away (as Safari has none), and every
+    # timer of a second or more, so that nothing but the learner's action can bring the install.
+    # The action (a function of the element getter), if any, is done the first time the browser
+    # is idle after the page is ready, after what the page itself asked to do then, and "acted"
+    # noted once it has been carried out; "waited" is noted once a second has passed after the
+    # page was ready and the browser has been idle again, after whatever the page asked for then.
+    WATCH = """if (location.pathname.endsWith("/%(page)s")) {
+      const seen = window.quiborantSeen = {};
+      const note = (what) => { seen[what] ??= performance.now(); };
+      if (%(without_idle)s)
+        delete window.requestIdleCallback;
+      const setTimeoutBefore = window.setTimeout;
+      if (%(without_long_timers)s)
+        window.setTimeout = (step, delay, ...rest) =>
+          delay >= 1000 ? 0 : setTimeoutBefore(step, delay, ...rest);
+      const idle = (step) => window.requestIdleCallback
+        ? requestIdleCallback(step, {timeout: 500}) : setTimeoutBefore(step, 100);
+      if (window.ServiceWorkerContainer) {
+        const register = ServiceWorkerContainer.prototype.register;
+        ServiceWorkerContainer.prototype.register = function (...rest) {
+          note("registered");
+          return register.apply(this, rest);
+        };
+        const post = ServiceWorker.prototype.postMessage;
+        ServiceWorker.prototype.postMessage = function (message, ...rest) {
+          if (message === "refresh")
+            note("refresh asked");
+          return post.call(this, message, ...rest);
+        };
+      }
+      const action = %(action)s;
+      new MutationObserver(() => {
+        if (document.querySelector("link[rel=manifest]"))
+          note("linked");
+        if (document.documentElement.dataset.ready !== "true" || seen.ready !== undefined)
+          return;
+        note("ready");
+        if (action)
+          idle(() => {
+            action((name) => document.getElementById(name));
+            note("acted");
+          });
+        setTimeoutBefore(() => idle(() => note("waited")), 1000);
+      }).observe(document, {childList: true, subtree: true, attributes: true,
+                            attributeFilter: ["data-ready"]});
+    }"""
+    CLICK = "(element) => element('Button1').click()"
+    ENTER = ("(element) => { const field = element('Edit9'); field.value = '6'; field.focus();"
+             " field.dispatchEvent(new KeyboardEvent('keydown',"
+             " {key: 'Enter', bubbles: true, cancelable: true})); }")
+
+    def watched(self, start, action=None, idle=True, long_timers=True):
+        """start() with WATCH in the page; returns what it saw once it waited, in milliseconds
+        from the page's being ready."""
+        added = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": self.WATCH % {"page": PAGE.name, "action": action or "null",
+                                    "without_idle": json.dumps(not idle),
+                                    "without_long_timers": json.dumps(not long_timers)}})
+        try:
+            start()
+        finally:
+            self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                         {"identifier": added["identifier"]})
+        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
+            lambda b: self.page.js("return window.quiborantSeen.waited !== undefined"))
+        return self.page.js("""const ready = performance.getEntriesByName("quiborant-ready")[0];
+            return Object.fromEntries(Object.entries(window.quiborantSeen).map(
+              ([what, at]) => [what, at - ready.startTime]));""")
+
+    def test_installs_once_the_learner_has_acted_or_left_alone_a_second(self):
+        """Opened from the server for the first time, the page links its manifest and registers
+        its worker once the learner's first action has been carried out (a click, or Enter) and
+        the browser is idle, or, left alone, a second after it is ready; so also without
+        requestIdleCallback. Either way its copy is whole. From disk, it does neither."""
+        for name, action, idle in (
+                ("a click on Nouveau calcul", self.CLICK, True),
+                ("Enter in the multiplication's first factor", self.ENTER, True),
+                ("a click, without requestIdleCallback", self.CLICK, False),
+                ("nothing done", None, True),
+                ("nothing done, without requestIdleCallback", None, False)):
+            with self.subTest(name):
+                self.tearDown()
+                self.setUp()
+                self.server.put("1")
+                # With an action, the page's timers of a second or more are gone: only the
+                # action can bring the install.
+                seen = self.watched(self.start, action, idle, long_timers=action is None)
+                self.assertEqual(sorted(seen), (["acted"] if action else [])
+                                 + ["linked", "ready", "registered", "waited"])
+                if action:
+                    self.assertLess(seen["acted"], seen["linked"], seen)
+                    self.assertLess(seen["acted"], seen["registered"], seen)
+                else:
+                    self.assertGreaterEqual(seen["linked"], 1000, seen)
+                    self.assertGreaterEqual(seen["registered"], 1000, seen)
+                self.assertTrue(self.browser.execute_async_script(
+                    "navigator.serviceWorker.ready.then(() => arguments[0](true));"))
+                WebDriverWait(self.browser, 10, poll_frequency=0.1).until(
+                    lambda b: self.kept() == [whole("1")])
+        with self.subTest("from disk, clicked"):
+            def from_disk():
+                self.browser.get("about:blank")
+                self.browser.get(PAGE.as_uri() + QUICK)
+                self.page.wait_ready()
+            seen = self.watched(from_disk, self.CLICK)
+            self.assertEqual(sorted(seen), ["acted", "ready", "waited"])
+
+    def test_a_start_from_the_copy_has_it_refreshed_once_the_learner_has_acted(self):
+        """Started from the installed copy, the page has nothing asked of the server as it starts
+        (the copy read, the page shown); once the learner's first action has been carried out,
+        its worker refreshes the copy, and the next start shows the new page."""
+        self.server.put("1")
+        self.install("1")
+        # A new page alone: the worker's script as it was, so that no update of the worker
+        # fetches the files in its stead.
+        self.server.put("2", (PAGE.name,))
+        asked = len(self.server.asked)
+        page = f"/ce2/{PAGE.name}"
+
+        def start():
+            self.browser.get("about:blank")
+            self.browser.get(self.server.url + PAGE.name + QUICK)
+            self.page.wait_ready()
+        # Without the page's timers of a second or more: only the action can ask for the refresh.
+        seen = self.watched(start, long_timers=False)
+        self.assertNotIn("refresh asked", seen)
+        self.assertNotIn(page, self.server.asked[asked:])
+        self.page.play("Button1")
+        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
+            lambda b: page in self.server.asked[asked:])
+        self.settle(asked)
+        self.assertIn("refresh asked", self.page.js("return Object.keys(window.quiborantSeen)"))
+        self.assertEqual(self.kept(), [{**whole("1"), page: "2"}])
+        self.assertEqual(self.start(), "2")
+
 
 class Fragment(PageTest):
     """The address's fragment, which only tests give: the draw scripted, the hold of a control
