@@ -237,10 +237,18 @@ var quiborantPage = (() => {
         element("said").textContent = "";
         box.classList.toggle("error", error);
         // An error's text is English: a screen reader reads it with English rules.
+        // Each box's message is made anew, as each box is a new window on the desktop: a screen
+        // reader that met the last one's elements again would take them for the ones it knew.
+        const message = element("box-message").cloneNode(true);
+        element("box-message").replaceWith(message);
         element("box-text").lang = error ? "en" : "fr";
         element("box-text").textContent = text;
         box.showModal();
         element("box-ok").focus();
+        // Chromium takes the page behind out of the accessibility tree without telling it: a
+        // screen reader whose place was there would say nothing of the focus. The selection, the
+        // place a screen reader reads from, moves to the message, and Chromium tells that first.
+        getSelection().collapse(message, 0);
       });
     },
     // A browser lets a page close only a window a script opened: otherwise the page starts again.
