@@ -191,16 +191,27 @@ quiborant.window = (() => {
         else
           change();
       },
+      // In this order: the live region emptied, a new message with its text, the box opened, the
+      // focus on OK, then the selection on the message; each step's place decides what a screen
+      // reader says as the box opens.
       show(error, text) {
         // The page behind a modal box leaves the accessibility tree, and comes back as it
         // closes: a live region still holding its last words would have them said again.
         element("said").textContent = "";
         dialog.classList.toggle("error", error);
+        // Each box's message is made anew, as each box is a new window on the desktop: a screen
+        // reader that met the last one's elements again would take them for the ones it knew.
+        const message = element("box-message").cloneNode(true);
+        element("box-message").replaceWith(message);
         // An error's text is English: a screen reader reads it with English rules.
         element("box-text").lang = error ? "en" : "fr";
         element("box-text").textContent = text;
         dialog.showModal();
         element("box-ok").focus();
+        // Chromium takes the page behind out of the accessibility tree without telling it: a
+        // screen reader whose place was there would say nothing of the focus. The selection, the
+        // place a screen reader reads from, moves to the message, and Chromium tells that first.
+        getSelection().collapse(message, 0);
       },
     };
   })();

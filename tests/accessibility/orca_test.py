@@ -48,12 +48,14 @@ QUIET = 0.3  # seconds without a new debug line: Orca has done with the last key
 class Orca:
     """Orca running on the session, and what it has said so far."""
 
-    def __init__(self, session, messages=False):
-        """With messages, speech is on without a synthesizer (NO_SYNTHESIZER), else off."""
+    def __init__(self, session, messages=False, voice=False):
+        """With messages, speech is on without a synthesizer (NO_SYNTHESIZER); with voice, on
+        through the session's speech-dispatcher; else off."""
         prefs = os.path.join(session.runtime, "orca-preferences")
         os.mkdir(prefs)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as hook:
-            hook.write(CUSTOMIZATION + (NO_SYNTHESIZER if messages else ""))
+            hook.write(CUSTOMIZATION + (NO_SYNTHESIZER if messages and not voice else ""))
+        messages = messages or voice
         self.log = os.path.join(session.runtime, "orca-debug.out")
         self.output = os.path.join(session.runtime, "orca-output.txt")
         self.read_up_to = 0
@@ -265,9 +267,11 @@ def play(learner):
     learner.keys("Return")
 
 
-def run_under_orca(body, messages=False):
+def run_under_orca(body, messages=False, before_orca=None):
     """Runs body(session, orca) on a private desktop under Orca, reports how it went, and stops
-    everything; QUIBORANT_ORCA_LOG=FILE keeps Orca's whole debug output."""
+    everything; QUIBORANT_ORCA_LOG=FILE keeps Orca's whole debug output. before_orca(session),
+    if given, runs once the desktop is up, before Orca starts; when it returns true, Orca speaks
+    through the speech-dispatcher it started."""
     # A test runner's timeout ends the test with SIGTERM: the servers are still stopped.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
     session = Session(locale=LOCALE)
@@ -276,7 +280,8 @@ def run_under_orca(body, messages=False):
     def test():
         nonlocal orca
         session.start()
-        orca = Orca(session, messages=messages)
+        voice = bool(before_orca and before_orca(session))
+        orca = Orca(session, messages=messages, voice=voice)
         body(session, orca)
 
     try:

@@ -13,8 +13,8 @@ docs/accessibility.md shows on the desktop.
 
 Where Chromium and Orca necessarily say it otherwise than the desktop, the test expects the
 page's words: fields are "zone de saisie" (not "texte") with their text and whether it is
-selected, a box's title and text come in the browser's framing (BOX), a live region's words
-come without a final full stop and after the field the focus went to (in either order in
+selected, a box is its button, then its title and text, each said once (BOX), a live region's
+words come without a final full stop and after the field the focus went to (in either order in
 Firefox, which tells the two in either order); Orca's own "Mode focus" / "Mode navigation" are
 left out, as the keys' echo is. docs/web.md lists every difference.
 
@@ -38,11 +38,12 @@ LOADED = "Chargement de QUIBORANT terminé."
 # Orca's own words as it moves between reading the page and typing into a field.
 MODES = ("Mode focus", "Mode navigation")
 
-# What Orca says as a box opens, around its title with its text (words). Chromium shows the box
-# as an alert, whose text Orca reads; Firefox as a dialog, whose button is described by them.
+# All Orca says as a box opens (text: the box's text), but for its own mode. Chromium tells the
+# focus on "OK", then the box's message, an alert; in Firefox "OK" is described by the box's title
+# and text.
 BOX = {
-    "chromium": lambda words: ["alerte Quiborant.", words, "OK bouton."],
-    "firefox": lambda words: ["OK bouton.", words],
+    "chromium": lambda text: ["OK bouton.", "Quiborant.", text],
+    "firefox": lambda text: ["OK bouton.", "Quiborant " + text],
 }
 
 # On a display, as root in a container, with a fresh profile in French that offers no
@@ -149,15 +150,15 @@ class PageKeyboard(Keyboard):
             print(f"  {what}: {' / '.join(self.heard)}")
 
     def box(self, text, keys, back):
-        """Keys that open a box: Orca says its title with its text, once, and its button, in
-        the browser's framing (BOX). Enter closes it, and the browser gives the focus back to
-        the control that had it, which Orca names (back)."""
-        words = "Quiborant " + text
-        self.act(" ".join(keys), lambda: self.xdotool("key", "--delay", "40", *keys),
-                 BOX[self.engine](words))
-        if self.heard.count(words) != 1:
-            raise Failure(f"Orca said {words!r} {self.heard.count(words)} times as the box "
-                          "opened, where once is enough")
+        """Keys that open a box: Orca says its button, and its title with its text once, in the
+        browser's framing (BOX), and nothing more until it has done but its own mode: the
+        learner waits for the voice to fall silent before pressing Enter. Enter closes it, and
+        the browser gives the focus back to the control that had it, which Orca names (back)."""
+        expected = BOX[self.engine](text)
+        self.act(" ".join(keys), lambda: self.xdotool("key", "--delay", "40", *keys), expected)
+        said = [u for u in self.heard if not key_echo(u) and u not in self.ignored]
+        if said != expected:
+            raise Failure(f"as the box opened Orca said {said}, where {expected} is all")
         self.keys("Return", expected=back)
 
 

@@ -451,7 +451,8 @@ const SUITES = {
       await page.play("Button1");
       await page.tab.click("valid");
       await until(() => page.boxOpen(), "the box");
-      assert.deepEqual(await page.js(() => ["box", "box-ok"].map(
+      // The message, an alert dialog inside the box, is described by its text.
+      assert.deepEqual(await page.js(() => ["box-message", "box-ok"].map(
         (name) => document.getElementById(name).getAttribute("aria-describedby"))),
                        ["box-text", engine === "firefox" ? "box-title box-text" : null]);
       await page.settle();

@@ -313,7 +313,8 @@ class French(PageTest):
         self.assertEqual(len([n for n in nodes if n.get("role", {}).get("value") == "button"
                               and n.get("name", {}).get("value") == "Exécuter"]), 2)
 
-        # A box is a modal alert dialog named by its title, described by its text.
+        # A box is a modal dialog named by its title; its message, an alert dialog, is named by
+        # the title and described by its text.
         page.element("valid").click()
         WebDriverWait(self.browser, 10, poll_frequency=0.02).until(lambda b: page.box_open())
         nodes = page.ax_nodes()
@@ -321,7 +322,7 @@ class French(PageTest):
         self.assertEqual(dialog.get("description", {}).get("value"),
                          "'\u2068\u2069' is not a valid integer value.")
         self.assertIn({"name": "modal", "value": {"type": "boolean", "value": True}},
-                      dialog.get("properties", []))
+                      named("dialog", "Quiborant").get("properties", []))
         # Chromium reads the alert's text as it opens: its OK is described by nothing, or the
         # text would be said again (Firefox's OK is described by it: test_engines.mjs).
         self.assertEqual(named("button", "OK").get("description", {}).get("value", ""), "")
