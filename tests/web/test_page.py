@@ -1003,10 +1003,13 @@ class Installed(PageTest):
 
         def put_worker(version):
             self.server.put(version, ("quiborant-sw.js",))
-            # Each version answers a message with its number.
+            # Each version answers a message with its number, and tells the server as it takes
+            # over.
             with worker.open("a", encoding="utf-8") as script:
                 script.write("self.addEventListener('message', (event) =>"
-                             f" event.source.postMessage('{version}'));\n")
+                             f" event.source.postMessage('{version}'));\n"
+                             "self.addEventListener('activate', () =>"
+                             f" fetch('activated-{version}'));\n")
 
         def active():
             return self.browser.execute_async_script("""const done = arguments[0];
@@ -1032,33 +1035,13 @@ class Installed(PageTest):
             if worker_path in self.server.asked[asked:]:
                 break
         self.assertIn(worker_path, self.server.asked[asked:], "the browser asked for its worker")
-        # The changed worker it was given installs, then takes over, however long that takes.
-        # The old one is not asked meanwhile: Chromium lets a worker that skips waiting take over
-        # only once the old one has no event to handle, and a message is one.
-        self.browser.set_script_timeout(120)
-        self.assertEqual(self.browser.execute_async_script("""const done = arguments[0];
-            const ask = (worker) => new Promise((answer) => {
-              navigator.serviceWorker.onmessage = (event) => answer(event.data);
-              worker.postMessage("");
-            });
-            navigator.serviceWorker.getRegistration().then(async function taken(registration) {
-              const found = new Promise((found) => registration.addEventListener("updatefound",
-                                                                                 found));
-              const coming = registration.installing || registration.waiting;
-              if (coming) {
-                await new Promise((over) => coming.addEventListener("statechange", () => {
-                  if (coming.state === "activated" || coming.state === "redundant")
-                    over();
-                }));
-                return done(coming.state === "activated" ? await ask(coming) : coming.state);
-              }
-              // Nothing coming: the new worker has taken over, or is still to be found.
-              const version = await ask(registration.active);
-              if (version !== "1")
-                return done(version);
-              await found;
-              return taken(registration);
-            });"""), "2")
+        # The changed worker it was given installs, then takes over, however long that takes. The
+        # old one is not asked meanwhile: Chromium lets a worker that skips waiting take over only
+        # once the old one has no event to handle, and a message is one.
+        end = time.monotonic() + 120
+        while "/ce2/activated-2" not in self.server.asked and time.monotonic() < end:
+            time.sleep(0.1)
+        self.assertEqual(active(), "2")
 
     def test_serves_and_keeps_only_its_own_files(self):
         self.server.put("1")
