@@ -725,10 +725,13 @@ class Server:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-# What each cache of the page's origin holds: for each address, the copy's version in it.
+# What each cache of the page's origin holds: for each address, the copy's version in it. A cache
+# the worker deletes while it is read here is made again, empty, by caches.open: the worker makes
+# its caches in the order of the times in their names and never makes one again, so a cache that
+# comes after a later one was made by this reading, and is deleted again and left out.
 KEPT = """const done = arguments[0];
 (async () => {
-  const kept = [];
+  const kept = {};
   for (const name of await caches.keys()) {
     const files = {};
     const cache = await caches.open(name);
@@ -737,9 +740,19 @@ KEPT = """const done = arguments[0];
       const mark = /QUIBORANT-COPY-([0-9]+)/.exec(new TextDecoder("latin1").decode(bytes));
       files[new URL(request.url).pathname] = mark ? mark[1] : "?";
     }
-    kept.push(files);
+    kept[name] = files;
   }
-  done(kept);
+  const made = (name) => Number(/ ([0-9]+)$/.exec(name)?.[1] ?? -1);
+  let latest = -Infinity;
+  const found = [];
+  for (const name of await caches.keys()) {
+    if (made(name) < latest)
+      await caches.delete(name);
+    else if (Object.hasOwn(kept, name))
+      found.push(kept[name]);
+    latest = Math.max(latest, made(name));
+  }
+  done(found);
 })().catch((error) => done(String(error)));"""
 
 
@@ -1007,7 +1020,7 @@ class Installed(PageTest):
       new MutationObserver(() => {
         if (document.querySelector("link[rel=manifest]"))
           note("linked");
-        if (document.documentElement.dataset.ready !== "true" || seen.ready !== undefined)
+        if (document.documentElement?.dataset.ready !== "true" || seen.ready !== undefined)
           return;
         note("ready");
         if (action)
@@ -1101,11 +1114,9 @@ class Installed(PageTest):
         self.assertNotIn("refresh asked", seen)
         self.assertNotIn(page, self.server.asked[asked:])
         self.page.play("Button1")
-        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
-            lambda b: page in self.server.asked[asked:])
-        self.settle(asked)
+        WebDriverWait(self.browser, 10, poll_frequency=0.1).until(
+            lambda b: self.kept() == [{**whole("1"), page: "2"}])
         self.assertIn("refresh asked", self.page.js("return Object.keys(window.quiborantSeen)"))
-        self.assertEqual(self.kept(), [{**whole("1"), page: "2"}])
         self.assertEqual(self.start(), "2")
 
 
