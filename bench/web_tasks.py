@@ -27,8 +27,8 @@ import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
-until_click = "--until-click" in sys.argv
-if until_click:
+to_the_click = "--until-click" in sys.argv
+if to_the_click:
     sys.argv.remove("--until-click")
 page_path = pathlib.Path(sys.argv[1]).resolve()
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -200,7 +200,7 @@ def main_until_click():
 
 
 def main():
-    if until_click:
+    if to_the_click:
         return main_until_click()
     with web_startup.served(page_path, "quiborant-tasks-") as (base, _):
         results = {"page": [], "bare": []}

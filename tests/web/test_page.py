@@ -1118,7 +1118,7 @@ class Installed(PageTest):
       new MutationObserver(() => {
         if (document.querySelector("link[rel=manifest]"))
           note("linked");
-        if (document.documentElement.dataset.ready !== "true" || seen.ready !== undefined)
+        if (document.documentElement?.dataset.ready !== "true" || seen.ready !== undefined)
           return;
         note("ready");
         if (action)
@@ -1212,11 +1212,9 @@ class Installed(PageTest):
         self.assertNotIn("refresh asked", seen)
         self.assertNotIn(page, self.server.asked[asked:])
         self.page.play("Button1")
-        WebDriverWait(self.browser, 10, poll_frequency=0.05).until(
-            lambda b: page in self.server.asked[asked:])
-        self.settle(asked)
+        WebDriverWait(self.browser, 10, poll_frequency=0.1).until(
+            lambda b: self.kept() == [{**whole("1"), page: "2"}])
         self.assertIn("refresh asked", self.page.js("return Object.keys(window.quiborantSeen)"))
-        self.assertEqual(self.kept(), [{**whole("1"), page: "2"}])
         self.assertEqual(self.start(), "2")
 
 
