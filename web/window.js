@@ -144,9 +144,26 @@ var quiborantPage = (() => {
     else
       change();
   }
+  // The selection went to the box's message as it opened (showBox). Chromium gives the focus back
+  // to a field without it, and Ctrl+A would then select the page instead of the field's text: it
+  // goes back to the field the focus is in, or goes.
+  function giveSelectionBack() {
+    const focused = document.activeElement;
+    if (focused instanceof HTMLInputElement && focused.selectionStart !== null)
+      focused.setSelectionRange(focused.selectionStart, focused.selectionEnd, focused.selectionDirection);
+    else
+      getSelection().removeAllRanges();
+  }
+  // Closed by the page, it goes back with the focus's return; closed by Esc, as the box tells it.
+  function closeBox() {
+    box.close();
+    giveSelectionBack();
+  }
   box.addEventListener("close", () => {
     while (waiting.length && !box.open)
       waiting.shift()();
+    if (!box.open)
+      giveSelectionBack();
     if (!box.open && leaving.size === 0)
       delete document.documentElement.dataset.busy;
   });
@@ -155,10 +172,10 @@ var quiborantPage = (() => {
     if (event.key === "Enter") {
       event.preventDefault();
       if (!event.repeat)
-        box.close();
+        closeBox();
     }
   });
-  element("box-ok").addEventListener("click", () => box.close());
+  element("box-ok").addEventListener("click", closeBox);
   // Firefox takes the page behind the box out of the accessibility tree before it tells the
   // focus's move to "OK": a screen reader already inside the box by then (Orca) reads only the
   // button. There "OK" is described by the box's title and text as well. Chromium shows the box

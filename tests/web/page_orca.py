@@ -202,7 +202,9 @@ def play(keyboard):
     keyboard.type("4", "Return", expected=[said("Quotient : 2,5")])
     keyboard.keys("Tab", expected=["Exécuter bouton.", "Calcule le produit des deux facteurs."])
     keyboard.keys("Return", expected=[said("Produit : 42")])
-    keyboard.keys("shift+Tab", "shift+Tab", "shift+Tab", expected=[
+    # Ctrl+A after the box selected the divisor's text, and the 4 replaced it.
+    keyboard.keys("shift+Tab", expected=["Diviseur zone de saisie 4 sélectionné."])
+    keyboard.keys("shift+Tab", "shift+Tab", expected=[
         "Exécuter bouton.", "Calcule le quotient du dividende par le diviseur."])
     keyboard.keys("Return", expected=[said("Quotient : 2,5")])
     keyboard.keys("Tab", "Tab", "Tab", "Tab", expected=["Quitter bouton."])
