@@ -161,21 +161,38 @@ quiborant.window = (() => {
   const box = (() => {
     const dialog = element("box");
     const waiting = [];
+    // The selection went to the box's message as it opened (show). Chromium gives the focus
+    // back to a field without it, and Ctrl+A would then select the page instead of the field's
+    // text: it goes back to the field the focus is in, or goes.
+    function giveSelectionBack() {
+      const focused = document.activeElement;
+      if (focused instanceof HTMLInputElement && focused.selectionStart !== null)
+        focused.setSelectionRange(focused.selectionStart, focused.selectionEnd, focused.selectionDirection);
+      else
+        getSelection().removeAllRanges();
+    }
+    // Closed by the page, it goes back with the focus's return; closed by Esc, as the box tells it.
+    function close() {
+      dialog.close();
+      giveSelectionBack();
+    }
     dialog.addEventListener("close", () => {
       while (waiting.length && !dialog.open)
         waiting.shift()();
-      if (!dialog.open)
+      if (!dialog.open) {
+        giveSelectionBack();
         settled();
+      }
     });
     // Enter presses "OK" wherever the focus is in the box; Esc closes it as the browser does.
     dialog.addEventListener("keydown", (event) => {
       if (event.key === "Enter") {
         event.preventDefault();
         if (!event.repeat)
-          dialog.close();
+          close();
       }
     });
-    element("box-ok").addEventListener("click", () => dialog.close());
+    element("box-ok").addEventListener("click", close);
     // Firefox takes the page behind the box out of the accessibility tree before it tells the
     // focus's move to "OK": a screen reader already inside the box by then (Orca) reads only the
     // button. There "OK" is described by the box's title and text as well. Chromium shows the box

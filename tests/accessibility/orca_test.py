@@ -105,6 +105,12 @@ class Orca:
             time.sleep(0.05)
         raise Failure("Orca did not settle")
 
+    def log_since(self, offset):
+        """Orca's debug output from offset (a read_up_to) on."""
+        with open(self.log, "rb") as log:
+            log.seek(offset)
+            return log.read().decode("utf-8", errors="replace")
+
     def stop(self):
         if self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGTERM)
@@ -113,6 +119,27 @@ class Orca:
             except subprocess.TimeoutExpired:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
+
+
+# A browser that tells the caret's move into the field the focus goes to before the focus
+# (Chromium: the document's selection first), and Orca handling that move before the focus has
+# reached it: Orca takes the move for the focus, without a word, and the focus then is no news.
+CARET_TAKEN_FOR_FOCUS = re.compile(
+    r"object:text-caret-moved for \[entry \| (?P<field>[^\]]+)\].*?"
+    r"Changing locusOfFocus from [^\n]* to \[entry \| (?P=field)\]\. Notify: False.*?"
+    r"object:state-changed:focused for \[entry \| (?P=field)\] in \[application \| \w+\] \(1,",
+    re.S)
+
+
+def unheard(failure, orca, since):
+    """failure, with what Orca's debug output since says of it when the field the focus went
+    to was never named because Orca took the caret's move for the focus."""
+    taken = CARET_TAKEN_FOR_FOCUS.search(orca.log_since(since))
+    if not taken:
+        return failure
+    return Failure(f"{failure}: the caret's move into \u00ab {taken['field']} \u00bb was told "
+                   "before the focus, and Orca, which handled it before the focus reached it, "
+                   "took it for the focus and said nothing of the field")
 
 
 def key_echo(utterance):
@@ -158,6 +185,7 @@ class Keyboard:
         other (strings, or patterns to match), and first of all after the keys' echo when
         first is set. Returns what was said from the first expected utterance on."""
         start = len(self.orca.said())
+        since = self.orca.read_up_to
         action()
 
         def heard():
@@ -170,6 +198,8 @@ class Keyboard:
 
         try:
             return wait_for(f"Orca to say {[str(e) for e in expected]}", heard, timeout=8)[0]
+        except Failure as failure:
+            raise unheard(failure, self.orca, since) from None
         finally:
             self.orca.settle()
             print(f"  {what}: {' / '.join(self.orca.said()[start:])}")

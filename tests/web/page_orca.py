@@ -30,7 +30,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "accessibility"))
 
 from desktop import Failure, print, wait_for  # noqa: E402
-from orca_test import Keyboard, find_run, key_echo, matches, run_under_orca  # noqa: E402
+from orca_test import (Keyboard, find_run, key_echo, matches, run_under_orca,  # noqa: E402
+                       unheard)
 
 DRAW = "#draw=15,8,9,12"  # each draw's offset: denominators 17 and 10, numerators 10 and 13
 EXERCISE = "10 sur 17 multiplié par 13 sur 10"
@@ -127,6 +128,7 @@ class PageKeyboard(Keyboard):
             anywhere = [e for e in expected if e in LIVE]
             expected = [e for e in expected if e not in LIVE]
         start = len(self.orca.said())
+        since = self.orca.read_up_to
         action()
 
         def heard():
@@ -143,6 +145,8 @@ class PageKeyboard(Keyboard):
         wanted = [str(e) for e in [*expected, *anywhere]]
         try:
             return wait_for(f"Orca to say {wanted}", heard, timeout=8)[0]
+        except Failure as failure:
+            raise unheard(failure, self.orca, since) from None
         finally:
             self.orca.settle()
             # All Orca said, up to its settling.
@@ -202,7 +206,9 @@ def play(keyboard):
     keyboard.type("4", "Return", expected=[said("Quotient : 2,5")])
     keyboard.keys("Tab", expected=["Exécuter bouton.", "Calcule le produit des deux facteurs."])
     keyboard.keys("Return", expected=[said("Produit : 42")])
-    keyboard.keys("shift+Tab", "shift+Tab", "shift+Tab", expected=[
+    # Ctrl+A after the box selected the divisor's text, and the 4 replaced it.
+    keyboard.keys("shift+Tab", expected=["Diviseur zone de saisie 4 sélectionné."])
+    keyboard.keys("shift+Tab", "shift+Tab", expected=[
         "Exécuter bouton.", "Calcule le quotient du dividende par le diviseur."])
     keyboard.keys("Return", expected=[said("Quotient : 2,5")])
     keyboard.keys("Tab", "Tab", "Tab", "Tab", expected=["Quitter bouton."])
