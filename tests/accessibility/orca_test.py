@@ -131,15 +131,39 @@ CARET_TAKEN_FOR_FOCUS = re.compile(
     re.S)
 
 
+EVENT_QUEUE = re.compile(r"EVENT MANAGER: (Queueing|Dequeued) (\S+ \[[^\]]*\] \([^)]*\))")
+
+
+def focus_ahead_of_caret(log):
+    """(caret, focus): a caret's move told before a focus but handled by Orca after it (Orca
+    handles the events that reach it while it is still queueing one ahead of that one)."""
+    queued, handled = [], []
+    for match in EVENT_QUEUE.finditer(log):
+        (queued if match[1] == "Queueing" else handled).append(match[2])
+    for at, caret in enumerate(queued):
+        if not caret.startswith("object:text-caret-moved") or caret not in handled:
+            continue
+        for focus in queued[at + 1:]:
+            if (focus.startswith("object:state-changed:focused") and "(1," in focus
+                    and focus in handled and handled.index(focus) < handled.index(caret)):
+                return caret, focus
+    return None
+
+
 def unheard(failure, orca, since):
-    """failure, with what Orca's debug output since says of it when the field the focus went
-    to was never named because Orca took the caret's move for the focus."""
-    taken = CARET_TAKEN_FOR_FOCUS.search(orca.log_since(since))
-    if not taken:
-        return failure
-    return Failure(f"{failure}: the caret's move into \u00ab {taken['field']} \u00bb was told "
-                   "before the focus, and Orca, which handled it before the focus reached it, "
-                   "took it for the focus and said nothing of the field")
+    """failure, with what Orca's debug output since says of it when the focus went unnamed
+    because of the order in which the browser told, or Orca handled, the caret and the focus."""
+    log = orca.log_since(since)
+    taken = CARET_TAKEN_FOR_FOCUS.search(log)
+    if taken:
+        return Failure(f"{failure}: the caret's move into \u00ab {taken['field']} \u00bb was told "
+                       "before the focus, and Orca, which handled it before the focus reached it, "
+                       "took it for the focus and said nothing of the field")
+    ahead = focus_ahead_of_caret(log)
+    if ahead:
+        return Failure(f"{failure}: Orca handled {ahead[1]} before {ahead[0]}, which was told "
+                       "before it, and said nothing of the focus")
+    return failure
 
 
 def key_echo(utterance):
