@@ -277,6 +277,18 @@ inline constexpr std::string_view kBar = "barre de fraction", kTimes = "multipli
                                   kEquals = "égale";
 inline constexpr int kSignPixels = 16, kIntroPixels = 13;
 
+// A fraction bar: its underscores, told as a bar, hidden until an exercise is drawn, and a line
+// across its column of the flowing layout.
+constexpr ControlEntry Bar(Control c, int left, int top, std::string_view underscores,
+                           FlowColumn column)
+{
+    return Caption(c, left, top, underscores)
+        .Named(kBar)
+        .Hidden()
+        .Flows(FlowRow::Bars, column)
+        .As(Role::Bar);
+}
+
 using C = Control;
 using R = FlowRow;
 using F = FlowColumn;
@@ -284,26 +296,10 @@ using F = FlowColumn;
 // description says of it, where the page's flowing layout puts it, and what it is to the page.
 // This is the table both windows read.
 inline constexpr std::array<ControlEntry, kControlCount> kTable = {
-    Caption(C::Label1, 148, 124, "_______")
-        .Named(kBar)
-        .Hidden()
-        .Flows(R::Bars, F::Product)
-        .As(Role::Bar),
-    Caption(C::Label2, 36, 124, "_____")
-        .Named(kBar)
-        .Hidden()
-        .Flows(R::Bars, F::FirstFraction)
-        .As(Role::Bar),
-    Caption(C::Label3, 220, 124, "_______")
-        .Named(kBar)
-        .Hidden()
-        .Flows(R::Bars, F::Simplified)
-        .As(Role::Bar),
-    Caption(C::Label5, 92, 124, "_____")
-        .Named(kBar)
-        .Hidden()
-        .Flows(R::Bars, F::SecondFraction)
-        .As(Role::Bar),
+    Bar(C::Label1, 148, 124, "_______", F::Product),
+    Bar(C::Label2, 36, 124, "_____", F::FirstFraction),
+    Bar(C::Label3, 220, 124, "_______", F::Simplified),
+    Bar(C::Label5, 92, 124, "_____", F::SecondFraction),
     Number(C::Numer1, 32, 112, "Numérateur de la première fraction")
         .Flows(R::Numerators, F::FirstFraction),
     Number(C::Denom1, 32, 144, "Dénominateur de la première fraction")

@@ -24,6 +24,18 @@ using namespace quiborant;
 
 namespace {
 
+// Where a box lies, for a failure's message.
+QString Where(const QWidget &box, const QRect &area)
+{
+    return QStringLiteral("box %1x%2 at %3,%4 on %5x%6")
+        .arg(box.width())
+        .arg(box.height())
+        .arg(box.x())
+        .arg(box.y())
+        .arg(area.width())
+        .arg(area.height());
+}
+
 struct SeenBox
 {
     QString title;
@@ -280,14 +292,7 @@ void TestBoxes::boxShowsItsTextAsWritten()
     }
 
     const QRect area = box->screen()->availableGeometry();
-    QVERIFY2(area.contains(box->frameGeometry()),
-             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on %5x%6")
-                            .arg(box->width())
-                            .arg(box->height())
-                            .arg(box->x())
-                            .arg(box->y())
-                            .arg(area.width())
-                            .arg(area.height())));
+    QVERIFY2(area.contains(box->frameGeometry()), qPrintable(Where(*box, area)));
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     QVERIFY(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
     const QPoint offset = box->geometry().center() - area.center();
@@ -354,14 +359,7 @@ void TestBoxes::textTallerThanHalfTheScreenScrolls()
         MakeBox(&window, QStringLiteral("quiborant"), BoxKind::Message, text);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    QVERIFY2(area.contains(box->frameGeometry()),
-             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on %5x%6")
-                            .arg(box->width())
-                            .arg(box->height())
-                            .arg(box->x())
-                            .arg(box->y())
-                            .arg(area.width())
-                            .arg(area.height())));
+    QVERIFY2(area.contains(box->frameGeometry()), qPrintable(Where(*box, area)));
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     QVERIFY(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
 

@@ -25,6 +25,11 @@ public:
     {
         return wanted ? Attribute(name, value) : *this;
     }
+    // The attribute where its value is not empty.
+    Tag &Given(std::string_view name, std::string_view value)
+    {
+        return AttributeIf(!value.empty(), name, value);
+    }
     Tag &Flag(std::string_view name, bool wanted = true)
     {
         if (wanted)
@@ -174,19 +179,17 @@ std::string Number(const ControlEntry &entry)
 
 std::string Field(const ControlEntry &entry)
 {
-    const std::string_view hint = EnterKeyHint(entry);
-    const std::string classes = Classes("", entry);
     return Tag("input")
         .Attribute("id", entry.name)
         .Attribute("type", "text")
-        .AttributeIf(!classes.empty(), "class", classes)
+        .Given("class", Classes("", entry))
         .Attribute("maxlength", std::to_string(kLongestText))
         .AttributeIf(entry.digits, "inputmode", "numeric")
-        .AttributeIf(!hint.empty(), "enterkeyhint", hint)
+        .Given("enterkeyhint", EnterKeyHint(entry))
         .AttributeIf(TabPlace(entry) > 0, "tabindex", TabIndex(entry))
         .Attribute("style", Place(entry))
-        .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
-        .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
+        .Given("aria-label", entry.accessibleName)
+        .Given("aria-description", DescriptionOf(entry))
         .Attribute("autocomplete", "off")
         .Attribute("autocapitalize", "off")
         .Attribute("spellcheck", "false")
@@ -205,8 +208,8 @@ std::string Result(const ControlEntry &entry)
         .Attribute("tabindex", "-1")
         .Flag("readonly")
         .Attribute("style", Place(entry))
-        .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
-        .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
+        .Given("aria-label", entry.accessibleName)
+        .Given("aria-description", DescriptionOf(entry))
         .Attribute("autocomplete", "off")
         .Flag("hidden", !entry.shown)
         .Open();
@@ -214,15 +217,14 @@ std::string Result(const ControlEntry &entry)
 
 std::string Button(const ControlEntry &entry)
 {
-    const std::string classes = Classes("", entry);
     return Tag("button")
                .Attribute("id", entry.name)
                .Attribute("type", "button")
-               .AttributeIf(!classes.empty(), "class", classes)
+               .Given("class", Classes("", entry))
                .AttributeIf(TabPlace(entry) > 0, "tabindex", TabIndex(entry))
                .Attribute("style", Place(entry))
-               .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
-               .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
+               .Given("aria-label", entry.accessibleName)
+               .Given("aria-description", DescriptionOf(entry))
                .Flag("hidden", !entry.shown)
                .Open()
            + EscapeHtml(entry.text) + "</button>";
@@ -237,15 +239,14 @@ std::string Radio(const ControlEntry &entry)
                                   .Attribute("style", Place(entry))
                                   .Flag("hidden", !entry.shown)
                                   .Open();
-    const std::string input =
-        Tag("input")
-            .Attribute("id", entry.name)
-            .Attribute("type", "radio")
-            .Attribute("name", kRadioGroup)
-            .AttributeIf(TabPlace(entry) > 0, "tabindex", TabIndex(entry))
-            .AttributeIf(!entry.accessibleName.empty(), "aria-label", entry.accessibleName)
-            .AttributeIf(!DescriptionOf(entry).empty(), "aria-description", DescriptionOf(entry))
-            .Open();
+    const std::string input = Tag("input")
+                                  .Attribute("id", entry.name)
+                                  .Attribute("type", "radio")
+                                  .Attribute("name", kRadioGroup)
+                                  .AttributeIf(TabPlace(entry) > 0, "tabindex", TabIndex(entry))
+                                  .Given("aria-label", entry.accessibleName)
+                                  .Given("aria-description", DescriptionOf(entry))
+                                  .Open();
     return label + input + EscapeHtml(entry.text) + "</label>";
 }
 
